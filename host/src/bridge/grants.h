@@ -1,0 +1,12 @@
+#pragma once
+// The shell's stock-service operations and the ones the client's window is granted.
+#include <string_view>
+
+namespace kivora::bridge {
+
+// Whether the shell knows the operation at all (granted or not).
+bool is_stock_operation(std::string_view name);
+// Whether the client's window may call it.
+bool is_granted(std::string_view name);
+
+}  // namespace kivora::bridge
