@@ -1,0 +1,23 @@
+import { readJsonFile, writeJsonFile } from '../host/fileStore';
+
+// Writes a value as JSON indented by two spaces. Never fails to the caller: a failure is logged
+// and the write is lost.
+export async function saveJson(filename: string, value: unknown): Promise<void> {
+  try {
+    await writeJsonFile(filename, JSON.stringify(value, null, 2));
+    console.log('Данные сохранены!');
+  } catch (error) {
+    console.error('Ошибка сохранения:', error);
+  }
+}
+
+// Reads and parses a JSON file. A missing file or text that is not JSON is logged, and the read
+// fails with the message "null"; callers turn that into their own default.
+export async function loadJson<T = unknown>(filename: string): Promise<T> {
+  try {
+    return JSON.parse(await readJsonFile(filename)) as T;
+  } catch (error) {
+    console.error('Ошибка загрузки:', error);
+    throw new Error('null');
+  }
+}

@@ -1,0 +1,75 @@
+// An in-memory stand-in for the native host, installed on window.kivoraHost: the file store,
+// the session secrets, event listeners and a record of every command.
+type Handler = (delivery: { event: string; id: number; payload: unknown }) => void;
+
+export interface FakeHostOptions {
+  osType?: 'linux' | 'macos' | 'windows';
+  // Milliseconds a write of the n-th call (counting from 0) takes before it lands in the file.
+  writeDelay?: (call: number) => number;
+}
+
+export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: FakeHostOptions = {}) {
+  const files = new Map<string, string>();
+  const secrets = new Map<string, string>();
+  const commands: { command: string; args: Record<string, unknown> }[] = [];
+  const listeners = new Map<number, { event: string; handler: Handler }>();
+  let writes = 0;
+  let nextListener = 1;
+
+  const run = async (command: string, args: Record<string, unknown>): Promise<unknown> => {
+    switch (command) {
+      case 'read_json': {
+        const text = files.get(String(args.filename));
+        if (text === undefined) throw new Error('Файл не найден');
+        return text;
+      }
+      case 'write_json': {
+        const delay = writeDelay(writes++);
+        if (delay > 0) await new Promise((resolve) => setTimeout(resolve, delay));
+        files.set(String(args.filename), String(args.data));
+        return null;
+      }
+      case 'session.get':
+        return secrets.get(String(args.name)) ?? null;
+      case 'session.set':
+        secrets.set(String(args.name), String(args.value));
+        return null;
+      case 'session.delete':
+        secrets.delete(String(args.name));
+        return null;
+      default:
+        return null;
+    }
+  };
+
+  window.kivoraHost = {
+    invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+      commands.push({ command, args });
+      return run(command, args) as Promise<T>;
+    },
+    listen: async <T,>(event: string, handler: (delivery: { event: string; id: number; payload: T }) => void) => {
+      const id = nextListener++;
+      listeners.set(id, { event, handler: handler as Handler });
+      return id;
+    },
+    unlisten: (id: number) => void listeners.delete(id),
+    osType,
+  };
+
+  return {
+    files,
+    secrets,
+    commands,
+    emit(event: string, payload: unknown) {
+      for (const [id, listener] of listeners) {
+        if (listener.event === event) listener.handler({ event, id, payload });
+      }
+    },
+    readFile: (filename: string): unknown => JSON.parse(files.get(filename) ?? 'null'),
+    uninstall: () => {
+      delete window.kivoraHost;
+    },
+  };
+}
+
+export type FakeHost = ReturnType<typeof installFakeHost>;
