@@ -1,0 +1,72 @@
+import { SessionName } from '../persistence/storageKeys';
+import { readGrant, storeAccessToken, storeGrant } from '../session/sessionGrant';
+import { readSessionValue, readUnexpiredSessionValue } from '../session/sessionValues';
+import { resolveAddress } from './resolveAddress';
+
+// Sends a token request: a plain POST that does not pass through the API client. Gives the
+// parsed body for status 200 or 201, else undefined.
+async function requestTokens(path: string, refreshToken: string): Promise<unknown> {
+  const response = await fetch(resolveAddress(path), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ refreshToken }),
+  });
+  if (response.status !== 200 && response.status !== 201) return undefined;
+  try {
+    return await response.json();
+  } catch {
+    throw new Error(`ответ ${path} не является JSON`);
+  }
+}
+
+const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+// Reads the session and renews what has expired; gives the access token to send.
+// An expired refresh time asks for a full grant, an expired access token for a new access token
+// (both when both have expired, the full grant first). Failures are logged and leave the stored
+// values as they were.
+async function checkSession(): Promise<string | undefined> {
+  const access = await readUnexpiredSessionValue(SessionName.access);
+  const refresh = await readSessionValue(SessionName.refresh);
+  const refreshTime = await readUnexpiredSessionValue(SessionName.refreshTime);
+  let bearer = access;
+
+  if (refresh && !refreshTime) {
+    try {
+      const grant = readGrant(await requestTokens('users/auth/refresh', refresh));
+      if (grant) {
+        await storeGrant(grant.accessToken, grant.refreshToken);
+        bearer = grant.accessToken;
+      }
+    } catch (error) {
+      console.error('Не удалось обновить сессию:', describe(error));
+    }
+  }
+
+  if (!access && refresh) {
+    try {
+      const answer = await requestTokens('users/auth/access', refresh);
+      const accessToken = (answer as { accessToken?: unknown } | undefined)?.accessToken;
+      if (typeof accessToken === 'string' && accessToken) {
+        await storeAccessToken(accessToken);
+        bearer = accessToken;
+      }
+    } catch (error) {
+      console.error('Не удалось обновить токен доступа:', describe(error));
+    }
+  }
+
+  return bearer;
+}
+
+// Requests that start while a check is running share it and its token requests.
+let pendingCheck: Promise<string | undefined> | null = null;
+
+// Puts the viewer's access token into the request headers, renewing tokens first when due.
+export async function authorizeRequest(headers: Headers): Promise<void> {
+  pendingCheck ??= checkSession().finally(() => {
+    pendingCheck = null;
+  });
+  const bearer = await pendingCheck;
+  if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
+}

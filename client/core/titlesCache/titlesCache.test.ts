@@ -1,0 +1,59 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { findCachedTitle, mergeCachedTitles, storeCachedTitle } from './titlesCache';
+
+const title = (id: number, name = `t${id}`) => ({ id, titles: { russian: name } });
+const cachedIds = () => (host.readFile('animes.json') as { id: number }[]).map((t) => t.id);
+
+let host: FakeHost;
+beforeEach(() => {
+  // Early writes are slower, so interleaved read-modify-write sequences would lose records.
+  host = installFakeHost({ writeDelay: (call) => Math.max(0, 20 - call * 5) });
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  host.uninstall();
+  vi.restoreAllMocks();
+});
+
+describe('titles cache', () => {
+  it('loses no record when merges run concurrently', async () => {
+    await Promise.all([
+      mergeCachedTitles([title(1), title(2)]),
+      mergeCachedTitles([title(3)]),
+      mergeCachedTitles([title(2), title(4)]),
+      mergeCachedTitles([title(5), title(6)]),
+      storeCachedTitle(title(7)),
+    ]);
+    expect(cachedIds()).toEqual([5, 6, 4, 3, 1, 2, 7]);
+  });
+
+  it('puts new records first in the order given and leaves cached ones as they are', async () => {
+    host.files.set('animes.json', JSON.stringify([title(1, 'old'), title(2)]));
+    await mergeCachedTitles([title(3), title(1, 'new'), title(4)]);
+    expect(host.readFile('animes.json')).toEqual([title(3), title(4), title(1, 'old'), title(2)]);
+    await mergeCachedTitles([title(2)]);
+    expect(cachedIds()).toEqual([3, 4, 1, 2]);
+  });
+
+  it('moves a stored title to the end with its new content, and finds it', async () => {
+    host.files.set('animes.json', JSON.stringify([title(1, 'old'), title(2)]));
+    const stored = storeCachedTitle(title(1, 'new'));
+    const found = findCachedTitle(1);
+    await stored;
+    expect(await found).toEqual(title(1, 'new'));
+    expect(cachedIds()).toEqual([2, 1]);
+    expect(await findCachedTitle(99)).toBeUndefined();
+  });
+
+  it('treats a missing or corrupt file as empty and ignores none', async () => {
+    host.files.set('animes.json', '{corrupt');
+    await mergeCachedTitles(null);
+    await storeCachedTitle(undefined);
+    expect(host.files.get('animes.json')).toBe('{corrupt');
+    await mergeCachedTitles([title(8)]);
+    expect(cachedIds()).toEqual([8]);
+  });
+});
