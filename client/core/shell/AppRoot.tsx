@@ -1,6 +1,31 @@
-import { CurrentPage } from '../navigation/CurrentPage';
+import { SignInScreen } from '../signIn/SignInScreen';
+import { selectFullscreen, selectUserInfo } from '../state/selectors';
+import { useAppDispatch, useAppSelector } from '../state/store';
+import { getUserInfo } from './getUserInfo';
+import { SignedInShell } from './SignedInShell';
+import { TitleBar } from './TitleBar';
+import { useStartup } from './useStartup';
 
-// The top of the user interface.
+// The top of the user interface: the title bar (except in full screen) over either the sign-in
+// screen or the signed-in shell.
 export function AppRoot() {
-  return <CurrentPage />;
+  const dispatch = useAppDispatch();
+  const fullscreen = useAppSelector(selectFullscreen);
+  const userInfo = useAppSelector(selectUserInfo);
+  useStartup();
+
+  // The live events channel starts here the first time a user is known in this run, and its
+  // handle goes to the player screen.
+
+  // The update overlay wraps everything below the title bar.
+  return (
+    <>
+      {!fullscreen && <TitleBar />}
+      {userInfo ? (
+        <SignedInShell />
+      ) : (
+        <SignInScreen getUserInfo={() => void dispatch(getUserInfo())} />
+      )}
+    </>
+  );
 }

@@ -1,0 +1,19 @@
+import { CurrentPage } from '../navigation/CurrentPage';
+import { selectCurrentPage } from '../state/selectors';
+import { useAppSelector } from '../state/store';
+import { PageFrame } from './PageFrame';
+import { SideNavigation } from './SideNavigation';
+
+// What a signed-in viewer sees below the title bar: the rail (not on the player page) and the
+// current page in its frame.
+export function SignedInShell() {
+  const currentPage = useAppSelector(selectCurrentPage);
+  return (
+    <>
+      {currentPage !== 'player' && <SideNavigation />}
+      <PageFrame>
+        <CurrentPage />
+      </PageFrame>
+    </>
+  );
+}

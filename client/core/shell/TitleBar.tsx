@@ -1,0 +1,46 @@
+import './TitleBar.css';
+
+import { closeWindow, DRAG_REGION_ATTRIBUTE, minimizeWindow, toggleMaximizeWindow } from '../host/window';
+import { setPage, setPageProps } from '../state/commonSlice';
+import { useAppDispatch } from '../state/store';
+import { Icon } from '../ui/Icon';
+
+const dragRegion = { [DRAG_REGION_ATTRIBUTE]: '' };
+
+const logFailure = (action: string) => (error: unknown) =>
+  console.error(`Не удалось ${action} окно:`, error);
+
+// The client's own title bar; its surface around the buttons moves the window.
+export function TitleBar() {
+  const dispatch = useAppDispatch();
+
+  const goHome = () => {
+    dispatch(setPage('index'));
+    dispatch(setPageProps(undefined));
+  };
+
+  return (
+    <header className="title-bar" {...dragRegion}>
+      <div className="title-bar-part title-bar-left" {...dragRegion}>
+        <button type="button" aria-label="Главная" onClick={goHome}>
+          <Icon name="home" />
+        </button>
+      </div>
+      <div className="title-bar-part title-bar-right" {...dragRegion}>
+        <button type="button" aria-label="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
+          <Icon name="minimize" />
+        </button>
+        <button
+          type="button"
+          aria-label="Развернуть"
+          onClick={() => toggleMaximizeWindow().catch(logFailure('развернуть'))}
+        >
+          <Icon name="stop" />
+        </button>
+        <button type="button" aria-label="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
+          <Icon name="close" />
+        </button>
+      </div>
+    </header>
+  );
+}

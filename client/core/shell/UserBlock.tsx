@@ -1,0 +1,47 @@
+import type { MouseEvent } from 'react';
+
+import { avatarAddress, readUserRecord } from '../records/userRecord';
+import { setPage, setPageProps } from '../state/commonSlice';
+import { selectUserInfo } from '../state/selectors';
+import { useAppDispatch, useAppSelector } from '../state/store';
+import { Icon } from '../ui/Icon';
+import { signOut } from './signOut';
+
+// The signed-in user at the foot of the side navigation: opens the own profile, with the
+// settings and exit controls beside it.
+export function UserBlock() {
+  const dispatch = useAppDispatch();
+  const user = readUserRecord(useAppSelector(selectUserInfo));
+
+  const openProfile = () => {
+    dispatch(setPageProps({ username: user.username }));
+    dispatch(setPage('profile'));
+  };
+  const openSettings = (event: MouseEvent) => {
+    event.stopPropagation();
+    dispatch(setPageProps({ username: user.username }));
+    dispatch(setPage('settings'));
+  };
+  const exit = (event: MouseEvent) => {
+    event.stopPropagation();
+    void dispatch(signOut());
+  };
+
+  return (
+    <div className="user-block" role="button" tabIndex={0} onClick={openProfile} aria-label="Профиль">
+      <img className="user-block-avatar" src={avatarAddress(user.username)} alt="" />
+      <div className="user-block-text side-navigation-reveal">
+        <div className="user-block-name">{user.username}</div>
+        <div className="user-block-level">{user.level} уровень</div>
+      </div>
+      <div className="user-block-controls side-navigation-reveal">
+        <button type="button" className="user-block-settings" aria-label="Настройки" onClick={openSettings}>
+          <Icon name="settings" />
+        </button>
+        <button type="button" className="user-block-exit" aria-label="Выйти" onClick={exit}>
+          <Icon name="logout" />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,44 @@
+import { ApiClient } from '../api/apiClient';
+import { failureStatus } from '../api/apiError';
+import { loadJson, saveJson } from '../persistence/jsonFiles';
+import { CacheFile } from '../persistence/storageKeys';
+import { setUserInfo } from '../state/commonSlice';
+import type { AppThunk } from './appThunk';
+import { loadConnectionInfo } from './loadConnectionInfo';
+
+type UserInfo = Record<string, unknown>;
+
+const isRecord = (value: unknown): value is UserInfo =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
+async function readCachedUser(): Promise<UserInfo | null> {
+  try {
+    const cached = await loadJson(CacheFile.userInfo);
+    return isRecord(cached) ? cached : null;
+  } catch {
+    return null;
+  }
+}
+
+// Restores the signed-in user: the cached record first (when none is known yet), so the shell
+// appears at once, then the service's answer to "users/me", which replaces it. A 403 answer
+// signs the client out of the shell; any other failure keeps what is shown. The connection
+// information is asked for at the same time.
+export const getUserInfo = (): AppThunk<Promise<void>> => async (dispatch, getState) => {
+  if (!getState().common.common.userInfo) {
+    dispatch(setUserInfo(await readCachedUser()));
+  }
+
+  ApiClient.get('users/me').then(
+    (user) => {
+      if (!isRecord(user)) return;
+      dispatch(setUserInfo(user));
+      void saveJson(CacheFile.userInfo, user);
+    },
+    (error: unknown) => {
+      if (failureStatus(error) === 403) dispatch(setUserInfo(undefined));
+    },
+  );
+
+  void dispatch(loadConnectionInfo());
+};

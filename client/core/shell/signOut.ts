@@ -1,0 +1,9 @@
+import { clearSession } from '../session/sessionGrant';
+import { setUserInfo } from '../state/commonSlice';
+import type { AppThunk } from './appThunk';
+
+// Deletes the session and returns to the sign-in screen; the page state stays as it was.
+export const signOut = (): AppThunk<Promise<void>> => async (dispatch) => {
+  await clearSession();
+  dispatch(setUserInfo(undefined));
+};

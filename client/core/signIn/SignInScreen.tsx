@@ -1,0 +1,145 @@
+import './SignInScreen.css';
+
+import { useEffect, useState } from 'react';
+
+import { osType } from '../host/bridge';
+import { Spinner } from '../ui/Spinner';
+import { Logo } from './Logo';
+import { MethodMenu } from './MethodMenu';
+import { SignInField } from './SignInField';
+import { FORM_ENTRANCE_DELAY_MS, initialSignInMethod, type SignInMethod } from './signInMethod';
+import {
+  openBrowserSignIn,
+  requestEmailCode,
+  signInWithEmailCode,
+  signInWithPassword,
+  storeSignInGrant,
+} from './signInRequests';
+
+const ERROR_TEXT = 'Ошибка авторизации. Проверьте данные';
+
+// Shown instead of the shell while no user is known. The two fields are shared by the password
+// and e-mail methods: user name or e-mail, password or code. Buttons never lock while busy.
+export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
+  const [method, setMethod] = useState<SignInMethod>(() => initialSignInMethod(osType()));
+  const [first, setFirst] = useState('');
+  const [second, setSecond] = useState('');
+  const [codeSent, setCodeSent] = useState(false);
+  const [error, setError] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [formShown, setFormShown] = useState(false);
+
+  useEffect(() => {
+    const timer = setTimeout(() => setFormShown(true), FORM_ENTRANCE_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, []);
+
+  const finish = async (answer: unknown) => {
+    if (await storeSignInGrant(answer)) getUserInfo();
+  };
+
+  const submitPassword = async () => {
+    setBusy(true);
+    let answer: unknown;
+    try {
+      answer = await signInWithPassword(first, second);
+    } catch {
+      setBusy(false);
+      setError(true);
+      setFirst('');
+      setSecond('');
+      return;
+    }
+    setBusy(false);
+    await finish(answer);
+  };
+
+  const sendCode = async () => {
+    setBusy(true);
+    if (!first.includes('@')) {
+      setError(true);
+      setBusy(false);
+      return;
+    }
+    try {
+      await requestEmailCode(first);
+      setCodeSent(true);
+      setError(false);
+      setSecond('');
+    } catch {
+      setError(true);
+      setFirst('');
+      setSecond('');
+    }
+    setBusy(false);
+  };
+
+  const submitCode = async () => {
+    setBusy(true);
+    let answer: unknown;
+    try {
+      answer = await signInWithEmailCode(second);
+    } catch {
+      setError(true);
+      setBusy(false);
+      return;
+    }
+    setBusy(false);
+    await finish(answer);
+  };
+
+  return (
+    <div className="sign-in">
+      <Logo />
+      <div className={`sign-in-form${formShown ? ' shown' : ''}`} data-testid="sign-in-form">
+        <h1 className="sign-in-heading">Смотри 100+ аниме в 4К качестве вместе с друзьями</h1>
+        {busy && <Spinner />}
+
+        {method === 'browser' && (
+          <>
+            <button type="button" className="sign-in-browser" onClick={() => void openBrowserSignIn()}>
+              Авторизоваться через браузер
+            </button>
+            <p className="sign-in-note">
+              Вы будете перенаправленны на сайт. Авторизируйтесь на сайте, а после вернитесь в приложение.
+            </p>
+          </>
+        )}
+
+        {method === 'passwd' && (
+          <>
+            {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
+            <SignInField label="Имя пользователя" type="text" value={first} onChange={setFirst} />
+            <SignInField label="Пароль" type="password" value={second} onChange={setSecond} />
+            <button type="button" className="sign-in-confirm" onClick={() => void submitPassword()}>
+              Войти
+            </button>
+          </>
+        )}
+
+        {method === 'email' && (
+          <>
+            {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
+            <SignInField label="Email" type="email" value={first} onChange={setFirst} />
+            {codeSent && <SignInField label="Код с почты" type="password" value={second} onChange={setSecond} />}
+            <button
+              type="button"
+              className="sign-in-confirm"
+              onClick={() => void (codeSent ? submitCode() : sendCode())}
+            >
+              Продолжить
+            </button>
+          </>
+        )}
+
+        {method === 'menu' ? (
+          <MethodMenu onChoose={setMethod} />
+        ) : (
+          <button type="button" className="sign-in-other-methods" onClick={() => setMethod('menu')}>
+            Вы также можете использовать другие методы авторизации
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
