@@ -65,6 +65,7 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
         if (listener.event === event) listener.handler({ event, id, payload });
       }
     },
+    listenedEvents: () => [...listeners.values()].map((listener) => listener.event),
     readFile: (filename: string): unknown => JSON.parse(files.get(filename) ?? 'null'),
     uninstall: () => {
       delete window.kivoraHost;
