@@ -69,7 +69,7 @@ describe('deep-link listeners', () => {
     host.emit('deep-link', 'zelt://anime?id=3');
     expect(received).toEqual([['zelt://auth?access=secret1&refresh=secret2'], 'zelt://anime?id=3']);
     expect(vi.mocked(console.log).mock.calls).toEqual([
-      ['Deep link opened:', ['zelt://auth?access=&refresh=']],
+      ['Deep link opened:', 'zelt://auth?access=&refresh='],
       ['Deep link received while app was running:', 'zelt://anime?id=3'],
     ]);
     stop();

@@ -2,5 +2,6 @@
 export const redactLink = (link: string) =>
   link.replace(/([?&#](?:access|refresh)=)[^&#]*/g, '$1');
 
-export const redactLinks = (payload: unknown): unknown =>
-  Array.isArray(payload) ? payload.map((link) => redactLink(String(link))) : redactLink(String(payload));
+// The links of an event as one line of text, each without its tokens.
+export const redactLinks = (payload: unknown): string =>
+  (Array.isArray(payload) ? payload : [payload]).map((link) => redactLink(String(link))).join(' ');
