@@ -22,7 +22,8 @@ describe('preference store', () => {
     setPreference('fav_trans', 'AniDUB');
     setPreference('volume', '55');
     await vi.waitFor(() => expect(host.commands.filter((c) => c.command === 'write_json')).toHaveLength(3));
-    await vi.waitFor(() => expect(host.readFile('local-storage.json')).toEqual({ volume: '55', fav_trans: 'AniDUB' }));
+    await host.idle();
+    expect(host.readFile('local-storage.json')).toEqual({ volume: '55', fav_trans: 'AniDUB' });
     const written = host.commands
       .filter((c) => c.command === 'write_json')
       .map((c) => JSON.parse(String(c.args.data)));

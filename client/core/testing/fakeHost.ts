@@ -13,6 +13,7 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
   const secrets = new Map<string, string>();
   const commands: { command: string; args: Record<string, unknown> }[] = [];
   const listeners = new Map<number, { event: string; handler: Handler }>();
+  const inFlight = new Set<Promise<unknown>>();
   let writes = 0;
   let nextListener = 1;
 
@@ -45,7 +46,10 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
   window.kivoraHost = {
     invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
       commands.push({ command, args });
-      return run(command, args) as Promise<T>;
+      const answer = run(command, args);
+      inFlight.add(answer);
+      void answer.catch(() => undefined).finally(() => inFlight.delete(answer));
+      return answer as Promise<T>;
     },
     listen: async <T,>(event: string, handler: (delivery: { event: string; id: number; payload: T }) => void) => {
       const id = nextListener++;
@@ -65,6 +69,8 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
         if (listener.event === event) listener.handler({ event, id, payload });
       }
     },
+    // Resolves once every command issued so far has been answered.
+    idle: () => Promise.allSettled([...inFlight]),
     listenedEvents: () => [...listeners.values()].map((listener) => listener.event),
     readFile: (filename: string): unknown => JSON.parse(files.get(filename) ?? 'null'),
     uninstall: () => {
