@@ -1,8 +1,17 @@
 #include "instance/launch.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <nlohmann/json.hpp>
 
 namespace kivora::instance {
+
+Launch launch_of(int argc, char** argv) {
+  std::error_code error;
+  const auto cwd = std::filesystem::current_path(error);
+  return {std::vector<std::string>(argv, argv + argc), error ? std::string() : cwd.string()};
+}
 
 std::string encode_launch(const Launch& launch) {
   return nlohmann::json{{"args", launch.args}, {"cwd", launch.cwd}}.dump();

@@ -13,6 +13,9 @@ struct Launch {
   bool operator==(const Launch&) const = default;
 };
 
+// This process's own launch.
+Launch launch_of(int argc, char** argv);
+
 std::string encode_launch(const Launch& launch);
 // Nothing when the bytes are not a launch message.
 std::optional<Launch> decode_launch(const std::string& bytes);

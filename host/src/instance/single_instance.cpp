@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "instance/rendezvous_folder.h"
 
 namespace kivora::instance {
 namespace {
@@ -154,6 +157,13 @@ Claim claim_instance(const std::filesystem::path& folder, const Launch& self) {
   }
   ::close(lock);
   return {Role::Independent, nullptr};
+}
+
+Claim claim_for_this_user(const Launch& self) {
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  auto folder = rendezvous_folder(runtime_dir ? std::optional<std::string>(runtime_dir) : std::nullopt);
+  if (!folder) return {Role::Independent, nullptr};
+  return claim_instance(*folder, self);
 }
 
 }  // namespace kivora::instance

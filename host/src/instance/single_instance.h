@@ -48,4 +48,7 @@ struct Claim {
 
 Claim claim_instance(const std::filesystem::path& folder, const Launch& self);
 
+// Claims in this user's rendezvous folder (see rendezvous_folder.h).
+Claim claim_for_this_user(const Launch& self);
+
 }  // namespace kivora::instance
