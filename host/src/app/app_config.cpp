@@ -1,0 +1,60 @@
+#include "app/app_config.h"
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "app/identity.h"
+#include "compiled_config.h"
+
+namespace kivora {
+namespace {
+
+constexpr std::array<std::string_view, 13> kRequiredKeys = {
+    "apiHost",     "siteHost",        "mirrorSiteHost", "mediaHost",
+    "videoSourceHost", "updateHost",  "imageProxy",     "siteName",
+    "discordAppId", "discordLargeImageText", "anilibriaSource", "placeholderIp",
+    "updatePublicKey"};
+
+}  // namespace
+
+Result<AppConfig> parse_app_config(const std::string& text) {
+  auto values = nlohmann::json::parse(text, nullptr, false);
+  if (values.is_discarded() || !values.is_object()) {
+    return Result<AppConfig>::failure("the configuration is not a JSON object");
+  }
+  for (auto key : kRequiredKeys) {
+    auto it = values.find(key);
+    if (it == values.end() || !it->is_string() || it->get<std::string>().empty()) {
+      return Result<AppConfig>::failure("the configuration has no " + std::string(key));
+    }
+  }
+  AppConfig config;
+  config.api_host = values["apiHost"];
+  config.site_host = values["siteHost"];
+  config.mirror_site_host = values["mirrorSiteHost"];
+  config.update_host = values["updateHost"];
+  config.discord_app_id = values["discordAppId"];
+  config.discord_large_image_text = values["discordLargeImageText"];
+  config.update_public_key = values["updatePublicKey"];
+  config.values = std::move(values);
+  return Result<AppConfig>::success(std::move(config));
+}
+
+Result<AppConfig> load_app_config() {
+  const char* override_path = kReleaseBuild ? nullptr : std::getenv("KIVORA_CONFIG");
+  if (override_path == nullptr || *override_path == '\0') {
+    return parse_app_config(std::string(kCompiledConfig));
+  }
+  std::ifstream file(override_path);
+  if (!file) {
+    return Result<AppConfig>::failure(std::string("cannot read ") + override_path);
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  return parse_app_config(text.str());
+}
+
+}  // namespace kivora

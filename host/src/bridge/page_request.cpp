@@ -1,0 +1,48 @@
+#include "bridge/page_request.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <sodium.h>
+
+namespace kivora::bridge {
+
+std::string origin_of(std::string_view uri) {
+  const auto scheme_end = uri.find("://");
+  if (scheme_end == std::string_view::npos) return {};
+  const auto authority_end = uri.find_first_of("/?#", scheme_end + 3);
+  std::string origin(uri.substr(0, authority_end));
+  std::transform(origin.begin(), origin.end(), origin.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return origin;
+}
+
+namespace {
+
+bool same_secret(const std::string& given, const std::string& expected) {
+  return given.size() == expected.size() &&
+         sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+}  // namespace
+
+Result<PageRequest> read_page_request(const Json& message, const std::string& secret,
+                                      std::string_view document_uri,
+                                      const std::vector<std::string>& own_origins) {
+  using R = Result<PageRequest>;
+  const std::string refused = "request refused: not from the application's own document";
+  if (!message.is_object() || !message.contains("secret") || !message["secret"].is_string() ||
+      !same_secret(message["secret"].get<std::string>(), secret)) {
+    return R::failure(refused);
+  }
+  const std::string origin = origin_of(document_uri);
+  if (std::find(own_origins.begin(), own_origins.end(), origin) == own_origins.end()) {
+    return R::failure(refused);
+  }
+  if (!message.contains("command") || !message["command"].is_string()) {
+    return R::failure("request without a command");
+  }
+  return R::success({message["command"].get<std::string>(), message.value("args", Json::object())});
+}
+
+}  // namespace kivora::bridge

@@ -1,0 +1,27 @@
+#pragma once
+// Tells the client's own document apart from anything else that can reach the bridge (a frame of
+// another origin inside the page, a page the view was navigated to).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/result.h"
+#include "bridge/command.h"
+
+namespace kivora::bridge {
+
+struct PageRequest {
+  std::string command;
+  Json args;
+};
+
+// The scheme, host and port of an address ("app://kivora/index.html" → "app://kivora").
+std::string origin_of(std::string_view uri);
+
+// Accepts a request only when it carries the script's secret and the view shows one of the
+// client's own origins.
+Result<PageRequest> read_page_request(const Json& message, const std::string& secret,
+                                      std::string_view document_uri,
+                                      const std::vector<std::string>& own_origins);
+
+}  // namespace kivora::bridge

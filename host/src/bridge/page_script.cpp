@@ -1,0 +1,95 @@
+#include "bridge/page_script.h"
+
+namespace kivora::bridge {
+namespace {
+
+constexpr std::string_view kTemplate = R"JS((() => {
+  'use strict';
+  const SECRET = @SECRET@;
+  const DRAG = @DRAG@;
+  const handlers = window.webkit.messageHandlers;
+  const requests = handlers[@REQUEST@];
+  const logger = handlers[@CONSOLE@];
+  const listeners = new Map();
+  let nextListener = 1;
+
+  const invoke = (command, args) =>
+    requests
+      .postMessage({ secret: SECRET, command: String(command), args: args === undefined ? {} : args })
+      .catch((error) => Promise.reject(typeof error === 'string' ? error : (error && error.message) || String(error)));
+
+  const api = Object.freeze({
+    invoke,
+    listen(event, handler) {
+      const id = nextListener++;
+      listeners.set(id, handler);
+      return invoke('event.listen', { event: String(event), id }).then(
+        () => id,
+        (error) => { listeners.delete(id); return Promise.reject(error); });
+    },
+    unlisten(id) {
+      if (listeners.delete(id)) invoke('event.unlisten', { id }).catch(() => {});
+    },
+    osType: @OS_TYPE@,
+    config: Object.freeze(@CONFIG@),
+  });
+  Object.defineProperty(window, 'kivoraHost', { value: api, enumerable: true });
+  Object.defineProperty(window, @DELIVER@, {
+    value: (delivery) => {
+      const handler = listeners.get(delivery.id);
+      if (handler) handler(delivery);
+    },
+  });
+
+  const format = (part) => {
+    if (typeof part === 'string') return part;
+    if (part instanceof Error) return part.stack || String(part);
+    try { return JSON.stringify(part) ?? String(part); } catch { return String(part); }
+  };
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    const original = console[level].bind(console);
+    console[level] = (...parts) => {
+      original(...parts);
+      try { logger.postMessage({ secret: SECRET, level, text: parts.map(format).join(' ') }); } catch {}
+    };
+  }
+  window.addEventListener('error', (event) => console.error('Uncaught', event.message));
+  window.addEventListener('unhandledrejection', (event) => console.error('Unhandled rejection', format(event.reason)));
+
+  document.addEventListener('mousedown', (event) => {
+    const target = event.target;
+    if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute(DRAG)) return;
+    event.preventDefault();
+    invoke(event.detail === 2 ? 'window.internal_toggle_maximize' : 'window.start_dragging').catch(() => {});
+  }, true);
+})();
+)JS";
+
+void replace(std::string& text, std::string_view marker, const std::string& value) {
+  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+    text.replace(at, marker.size(), value);
+  }
+}
+
+std::string as_js_string(std::string_view text) { return Json(std::string(text)).dump(); }
+
+}  // namespace
+
+std::string page_script(const std::string& secret, std::string_view os_type, const Json& config) {
+  std::string script(kTemplate);
+  replace(script, "@SECRET@", as_js_string(secret));
+  replace(script, "@DRAG@", as_js_string(kDragRegionAttribute));
+  replace(script, "@REQUEST@", as_js_string(kRequestHandler));
+  replace(script, "@CONSOLE@", as_js_string(kConsoleHandler));
+  replace(script, "@DELIVER@", as_js_string(kDeliverFunction));
+  replace(script, "@OS_TYPE@", as_js_string(os_type));
+  replace(script, "@CONFIG@", config.dump());
+  return script;
+}
+
+std::string delivery_script(const Json& delivery) {
+  return "window." + std::string(kDeliverFunction) + "(" +
+         delivery.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+}
+
+}  // namespace kivora::bridge

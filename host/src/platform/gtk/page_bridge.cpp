@@ -1,0 +1,114 @@
+#include "platform/gtk/page_bridge.h"
+
+#include <iostream>
+
+#include "bridge/page_request.h"
+#include "bridge/page_script.h"
+
+namespace kivora::gtk {
+
+using bridge::Json;
+
+namespace {
+
+Json to_json(JSCValue* value) {
+  char* text = jsc_value_to_json(value, 0);
+  Json parsed = text ? Json::parse(text, nullptr, false) : Json(nullptr);
+  g_free(text);
+  return parsed.is_discarded() ? Json(nullptr) : parsed;
+}
+
+// Answers a page request, now or later; keeps what it needs alive until then.
+bridge::Reply reply_to(JSCValue* message, WebKitScriptMessageReply* reply) {
+  webkit_script_message_reply_ref(reply);
+  JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  return bridge::Reply([reply, context](bool ok, const Json& value, const std::string& error) {
+    if (ok) {
+      const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      JSCValue* result = jsc_value_new_from_json(context, text.c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, error.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  });
+}
+
+std::string text_member(const Json& object, const char* name) {
+  if (!object.is_object() || !object.contains(name) || !object[name].is_string()) return {};
+  return object[name].get<std::string>();
+}
+
+std::string one_line(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, std::string secret,
+                       std::vector<std::string> own_origins)
+    : dispatcher_(dispatcher),
+      secret_(std::move(secret)),
+      own_origins_(std::move(own_origins)),
+      events_([this](const Json& delivery) {
+        if (view_ == nullptr) return;
+        const std::string script = bridge::delivery_script(delivery);
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+      }) {}
+
+void PageBridge::install(WebKitUserContentManager* manager, const std::string& page_script) {
+  WebKitUserScript* script = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+
+  const std::string requests(bridge::kRequestHandler), console(bridge::kConsoleHandler);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, requests.c_str(), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, console.c_str(), nullptr);
+  g_signal_connect(manager, ("script-message-with-reply-received::" + requests).c_str(), G_CALLBACK(on_request), this);
+  g_signal_connect(manager, ("script-message-with-reply-received::" + console).c_str(), G_CALLBACK(on_console), this);
+}
+
+void PageBridge::attach(WebKitWebView* view) {
+  view_ = view;
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self) {
+  if (event == WEBKIT_LOAD_COMMITTED) self->events_.forget_listeners();
+}
+
+gboolean PageBridge::on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                PageBridge* self) {
+  const bridge::Reply answer = reply_to(message, reply);
+  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+  auto request = bridge::read_page_request(to_json(message), self->secret_, uri ? uri : "", self->own_origins_);
+  if (!request.ok()) {
+    answer.fail(request.error());
+    return TRUE;
+  }
+  self->dispatcher_.dispatch(request.value().command, request.value().args, answer);
+  return TRUE;
+}
+
+gboolean PageBridge::on_console(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                PageBridge* self) {
+  const bridge::Reply answer = reply_to(message, reply);
+  const Json line = to_json(message);
+  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+  const Json request{{"secret", text_member(line, "secret")}, {"command", "console"}};
+  if (bridge::read_page_request(request, self->secret_, uri ? uri : "", self->own_origins_).ok()) {
+    std::cerr << "[console." << text_member(line, "level") << "] " << one_line(text_member(line, "text"))
+              << std::endl;
+  }
+  answer.ok();
+  return TRUE;
+}
+
+}  // namespace kivora::gtk

@@ -1,0 +1,37 @@
+#include "platform/gtk/web_view.h"
+
+#include "platform/gtk/app_scheme.h"
+
+namespace kivora::gtk {
+
+WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation) {
+  const std::string data = (data_dir / "webview").string();
+  const std::string cache = (data_dir / "webview-cache").string();
+  WebKitWebsiteDataManager* storage = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+  g_object_unref(storage);
+  register_app_scheme(context);
+  webkit_web_context_set_automation_allowed(context, automation);
+  return context;
+}
+
+WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation) {
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            manager, "website-policies", policies, "is-controlled-by-automation",
+                                            automation, nullptr));
+  g_object_unref(policies);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_media(settings, TRUE);
+  webkit_settings_set_enable_mediasource(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_allow_modal_dialogs(settings, TRUE);
+  return view;
+}
+
+}  // namespace kivora::gtk

@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+
+#include <webkit2/webkit2.h>
+
+namespace kivora::gtk {
+
+// The web context: the app:// scheme, persistent web storage in the application data folder,
+// and WebDriver control when asked for.
+WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation);
+
+// The client's view: media may play without a gesture, the inspector is available.
+WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation);
+
+}  // namespace kivora::gtk

@@ -1,0 +1,41 @@
+#pragma once
+// The session's secrets: kept by the system's secret service when one answers, else by a private
+// file, with one warning line when the file is used.
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "bridge/dispatcher.h"
+#include "secrets/secret_backend.h"
+
+namespace kivora {
+
+class SessionSecrets {
+ public:
+  // `service` may be null (no secret service on this system); `open_fallback` makes the file
+  // store the first time it is needed.
+  SessionSecrets(std::unique_ptr<SecretBackend> service,
+                 std::function<std::unique_ptr<SecretBackend>()> open_fallback, std::ostream& warnings);
+
+  Result<std::optional<std::string>> get(const std::string& name);
+  Result<Done> set(const std::string& name, const std::string& value);
+  Result<Done> remove(const std::string& name);
+
+ private:
+  template <typename Call>
+  auto with_backend(Call call) -> decltype(call(std::declval<SecretBackend&>()));
+  SecretBackend& fallback();
+
+  std::unique_ptr<SecretBackend> service_;
+  std::function<std::unique_ptr<SecretBackend>()> open_fallback_;
+  std::unique_ptr<SecretBackend> fallback_;
+  std::ostream& warnings_;
+};
+
+// A secret's name: 1–64 of letters, digits, '.', '_' and '-'.
+bool is_secret_name(const std::string& name);
+
+// session.get {name} → text or null; session.set {name, value}; session.delete {name}.
+void register_session_operations(bridge::Dispatcher& dispatcher, SessionSecrets& secrets);
+
+}  // namespace kivora

@@ -1,0 +1,96 @@
+#include "bridge/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "bridge/arguments.h"
+#include "bridge/grants.h"
+
+namespace kivora::bridge {
+namespace {
+
+struct Answer {
+  bool ok = false;
+  Json value;
+  std::string error;
+  int calls = 0;
+};
+
+Reply recording(Answer& answer) {
+  return Reply([&answer](bool ok, const Json& value, const std::string& error) {
+    answer = {ok, value, error, answer.calls + 1};
+  });
+}
+
+TEST(Dispatcher, RoutesByExactNameAndRefusesWhatIsNotGranted) {
+  Dispatcher dispatcher;
+  dispatcher.add_command("read_json", [](const Json&, const Reply& r) { r.ok("text"); });
+  dispatcher.add_operation("window.minimize", [](const Json&, const Reply& r) { r.ok(); });
+  dispatcher.add_operation("window.hide", [](const Json&, const Reply& r) { r.ok(); });
+
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"read_json", true, ""},
+           {"window.minimize", true, ""},
+           {"window.hide", false, "operation window.hide not allowed"},
+           {"os.hostname", false, "operation os.hostname not allowed"},
+           {"READ_JSON", false, "unknown command READ_JSON"},
+           {"read_json ", false, "unknown command read_json "},
+           {"window.toggle_maximize", false, "operation window.toggle_maximize is not available on this system"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Answer answer;
+    dispatcher.dispatch(c.name, Json::object(), recording(answer));
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.ok, c.ok);
+    EXPECT_EQ(answer.error, c.error);
+  }
+}
+
+TEST(Dispatcher, BadArgumentsAndThrowingHandlersAnswerAnErrorOnce) {
+  Dispatcher dispatcher;
+  dispatcher.add_command("write_json", [](const Json& args, const Reply& r) {
+    argument<std::string>(args, "filename");
+    r.ok();
+  });
+  for (const Json& args : {Json(nullptr), Json::array(), Json{{"filename", 5}}}) {
+    Answer answer;
+    dispatcher.dispatch("write_json", args, recording(answer));
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, "invalid args `filename`: expected a text");
+  }
+}
+
+TEST(Dispatcher, AReplyAnswersOnlyOnce) {
+  Answer answer;
+  Reply reply = recording(answer);
+  reply.ok(1);
+  reply.fail("late");
+  Reply copy = reply;
+  copy.ok(2);
+  EXPECT_EQ(answer.calls, 1);
+  EXPECT_EQ(answer.value, 1);
+}
+
+TEST(Grants, ClientWindowGrantTable) {
+  for (auto name : {"window.minimize", "window.toggle_maximize", "window.unmaximize", "window.close",
+                    "window.set_fullscreen", "window.start_dragging", "window.is_maximized",
+                    "app.version", "os.type", "os.locale", "opener.open_url", "updater.check",
+                    "websocket.connect", "websocket.send", "deep_link.get_current",
+                    "process.restart", "event.listen"}) {
+    EXPECT_TRUE(is_granted(name)) << name;
+  }
+  for (auto name : {"window.hide", "window.show", "window.set_size", "os.hostname", "process.exit",
+                    "app.exit", "deep_link.register", "webview.navigate"}) {
+    EXPECT_TRUE(is_stock_operation(name)) << name;
+    EXPECT_FALSE(is_granted(name)) << name;
+  }
+  EXPECT_FALSE(is_stock_operation("read_json"));
+}
+
+}  // namespace
+}  // namespace kivora::bridge

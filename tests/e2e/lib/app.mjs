@@ -1,0 +1,43 @@
+// Starts the real host window in a fresh per-test home, driven through WebDriver.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { startSession } from './webdriver.mjs';
+
+export const buildDir = resolve(process.env.KIVORA_BUILD ?? 'build');
+export const hostBinary = join(buildDir, 'bin', 'kivora');
+export const CLIENT_DOCUMENT = 'app://kivora/index.html';
+
+// `config` (optional) replaces the compiled-in addresses, e.g. to point at a stand-in service.
+export async function launchApp({ config, env = {}, home } = {}) {
+  const root = home ?? mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
+  const dataHome = join(root, '.local', 'share');
+  const fullEnv = {
+    HOME: root,
+    XDG_DATA_HOME: dataHome,
+    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+    ...env,
+  };
+  if (config) {
+    const configPath = join(root, 'kivora-config.json');
+    writeFileSync(configPath, JSON.stringify(config));
+    fullEnv.KIVORA_CONFIG = configPath;
+  }
+  const session = await startSession({ binary: hostBinary, env: fullEnv });
+  await session.waitFor(
+    () => session.execute('return document.readyState === "complete" && !!window.kivoraHost'),
+    'the client document',
+  );
+  return {
+    session,
+    home: root,
+    dataDir: join(dataHome, 'net.kivora.papp'),
+    cacheDir: join(dataHome, 'net.kivora.papp', 'cache'),
+    output: () => session.driver.output(),
+    async close({ keepHome = false } = {}) {
+      await session.close();
+      if (!keepHome && !home) rmSync(root, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,159 @@
+// A small W3C WebDriver client for WebKitWebDriver driving the real host window.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { freePort } from './ports.mjs';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecc';
+
+export class WebDriverError extends Error {}
+
+export class Session {
+  constructor(base, id, driver) {
+    this.base = base;
+    this.id = id;
+    this.driver = driver;
+  }
+
+  async command(method, path, body) {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  }
+
+  navigate(url) {
+    return this.command('POST', '/url', { url });
+  }
+  url() {
+    return this.command('GET', '/url');
+  }
+
+  // Runs a function body in the page; `arguments` holds args.
+  execute(script, args = []) {
+    return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  // Runs an async function body; its resolved value (or {error}) comes back.
+  executeAsync(body, args = []) {
+    const script = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+        .then((value) => done({ value }), (error) => done({ error: typeof error === 'string' ? error : String(error && error.message || error) }));`;
+    return this.command('POST', '/execute/async', { script, args });
+  }
+
+  // The page's own bridge: resolves with {value} or {error}.
+  invoke(command, args = {}) {
+    return this.executeAsync('return await window.kivoraHost.invoke(args[0], args[1]);', [command, args]);
+  }
+
+  async find(selector) {
+    const element = await this.command('POST', '/element', { using: 'css selector', value: selector });
+    return element[ELEMENT];
+  }
+  async findAll(selector) {
+    const elements = await this.command('POST', '/elements', { using: 'css selector', value: selector });
+    return elements.map((element) => element[ELEMENT]);
+  }
+  click(element) {
+    return this.command('POST', `/element/${element}/click`, {});
+  }
+  type(element, text) {
+    return this.command('POST', `/element/${element}/value`, { text });
+  }
+  clear(element) {
+    return this.command('POST', `/element/${element}/clear`, {});
+  }
+  text(element) {
+    return this.command('GET', `/element/${element}/text`);
+  }
+  windowRect() {
+    return this.command('GET', '/window/rect');
+  }
+  setWindowRect(rect) {
+    return this.command('POST', '/window/rect', rect);
+  }
+  screenshot() {
+    return this.command('GET', '/screenshot');
+  }
+
+  // Polls `probe` until it returns a truthy value.
+  async waitFor(probe, what, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let last;
+    while (Date.now() < end) {
+      try {
+        last = await probe();
+        if (last) return last;
+      } catch (error) {
+        last = error;
+      }
+      await sleep(50);
+    }
+    throw new Error(`timed out waiting for ${what} (last: ${last})`);
+  }
+
+  async waitForSelector(selector, timeout) {
+    return this.waitFor(async () => (await this.findAll(selector))[0], `element ${selector}`, timeout);
+  }
+
+  async close() {
+    try {
+      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
+    } finally {
+      await this.driver.stop();
+    }
+  }
+}
+
+// Starts WebKitWebDriver and a session on the host binary with the given environment.
+export async function startSession({ binary, env, args = ['--automation'] }) {
+  const port = await freePort();
+  const output = [];
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  child.stdout.on('data', (chunk) => output.push(chunk.toString()));
+  child.stderr.on('data', (chunk) => output.push(chunk.toString()));
+  const driver = {
+    output: () => output.join(''),
+    stop: async () => {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await once(child, 'exit');
+      }
+    },
+  };
+  const base = `http://127.0.0.1:${port}`;
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    try {
+      const response = await fetch(`${base}/status`);
+      if (response.ok) break;
+    } catch {
+      if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start');
+    }
+    await sleep(50);
+  }
+  const response = await fetch(`${base}/session`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({
+      capabilities: {
+        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
+      },
+    }),
+  });
+  const answer = await response.json();
+  if (!response.ok) {
+    await driver.stop();
+    throw new WebDriverError(`new session: ${JSON.stringify(answer.value)}\n${driver.output()}`);
+  }
+  return new Session(base, answer.value.sessionId, driver);
+}
