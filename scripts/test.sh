@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every suite: host and service (CTest), client (Vitest), end to end (the real window).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="$(realpath "${1:-build}")"
+
+echo "== host and service"
+(cd "$build" && ctest --output-on-failure -j "$(nproc)")
+
+echo "== client"
+(cd client && npx vitest run)
+
+echo "== end to end"
+bash tests/e2e/run.sh "$build"
