@@ -35,7 +35,7 @@ for i in "${!clips[@]}"; do
   audio=${clips[$i]##*|}
   dir="$tmp/hls/clip$n"
   mkdir -p "$dir/360" "$dir/720" "$dir/1080"
-  ff -f lavfi -i "$video,format=yuv420p" -f lavfi -i "$audio" -t "$duration" \
+  ff -f lavfi -t "$duration" -i "$video,format=yuv420p" -f lavfi -t "$duration" -i "$audio" \
     -filter_complex "[0:v]drawtext=fontfile=$font:text='clip $n  %{pts\\:hms}':fontsize=64:fontcolor=white:borderw=4:x=60:y=60,split=3[a][b][c];[a]scale=640:360[v360];[b]scale=1280:720[v720];[c]copy[v1080]" \
     -map "[v360]" -map 1:a -c:v libx264 -preset ultrafast -b:v 400k -g 50 -keyint_min 50 -sc_threshold 0 -c:a aac -b:a 64k \
     -f hls -hls_time 4 -hls_playlist_type vod -hls_segment_type fmp4 -hls_fmp4_init_filename init.mp4 \
@@ -69,17 +69,17 @@ done
 mkdir -p "$tmp/posters" "$tmp/wide" "$tmp/avatars" "$tmp/banners"
 for id in $(seq 1 48); do
   hue=$(( (id * 47) % 360 ))
-  ff -f lavfi -i "gradients=size=300x400:seed=$id:speed=0:n=3,hue=h=$hue$(label "№ $id" 56)" \
+  ff -f lavfi -i "gradients=size=300x400:seed=$id:n=3,hue=h=$hue$(label "№ $id" 56)" \
     -frames:v 1 "$tmp/posters/$id.jpg"
-  ff -f lavfi -i "gradients=size=640x360:seed=$((id + 100)):speed=0:n=4,hue=h=$hue$(label "№ $id" 72)" \
+  ff -f lavfi -i "gradients=size=640x360:seed=$((id + 100)):n=4,hue=h=$hue$(label "№ $id" 72)" \
     -frames:v 1 "$tmp/wide/$id.jpg"
 done
 for n in $(seq 1 12); do
-  ff -f lavfi -i "gradients=size=120x120:seed=$((n + 300)):speed=0:n=2$(label "$n" 48)" \
+  ff -f lavfi -i "gradients=size=120x120:seed=$((n + 300)):n=2$(label "$n" 48)" \
     -frames:v 1 "$tmp/avatars/$n.png"
 done
 for n in $(seq 1 6); do
-  ff -f lavfi -i "gradients=size=1200x300:seed=$((n + 400)):speed=0:n=5" -frames:v 1 "$tmp/banners/$n.jpg"
+  ff -f lavfi -i "gradients=size=1200x300:seed=$((n + 400)):n=5" -frames:v 1 "$tmp/banners/$n.jpg"
 done
 
 for part in hls mp4 stills posters wide avatars banners; do

@@ -1,0 +1,182 @@
+#include "http/server.h"
+
+#include <cstdio>
+
+namespace kivora::service {
+namespace {
+
+void add_cors(SoupServerMessage* msg) {
+  auto* in = soup_server_message_get_request_headers(msg);
+  auto* out = soup_server_message_get_response_headers(msg);
+  const char* origin = soup_message_headers_get_one(in, "Origin");
+  // Tokens travel in the Authorization header, never in cookies, so any origin may read.
+  soup_message_headers_replace(out, "Access-Control-Allow-Origin", origin ? origin : "*");
+  if (origin) soup_message_headers_append(out, "Vary", "Origin");
+}
+
+Request to_request(SoupServerMessage* msg) {
+  Request request;
+  request.method = soup_server_message_get_method(msg);
+  GUri* uri = soup_server_message_get_uri(msg);
+  request.path = g_uri_get_path(uri);
+  if (const char* query = g_uri_get_query(uri)) {
+    GError* error = nullptr;
+    GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_WWW_FORM, &error);
+    if (!params) {
+      g_clear_error(&error);
+      throw HttpError(400, "the query holds an invalid escape");
+    }
+    GHashTableIter it;
+    gpointer key, value;
+    g_hash_table_iter_init(&it, params);
+    while (g_hash_table_iter_next(&it, &key, &value))
+      request.query[static_cast<const char*>(key)] = static_cast<const char*>(value);
+    g_hash_table_unref(params);
+  }
+  SoupMessageHeadersIter it;
+  const char *name, *value;
+  soup_message_headers_iter_init(&it, soup_server_message_get_request_headers(msg));
+  while (soup_message_headers_iter_next(&it, &name, &value)) {
+    gchar* lower = g_ascii_strdown(name, -1);
+    request.headers[lower] = value;
+    g_free(lower);
+  }
+  auto* body = soup_server_message_get_request_body(msg);
+  if (body->length > 0) {
+    GBytes* bytes = soup_message_body_flatten(body);
+    gsize size = 0;
+    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    request.body.assign(data, size);
+    g_bytes_unref(bytes);
+  }
+  if (const char* host = soup_server_message_get_remote_host(msg)) request.remote_ip = host;
+  return request;
+}
+
+struct Delayed {
+  SoupServerMessage* msg;
+  Response response;
+};
+
+}  // namespace
+
+size_t body_limit_for(const std::string& path) {
+  return path.rfind("/api/media/a/upload/", 0) == 0 ? kMaxUploadBytes : kMaxBodyBytes;
+}
+
+void write_response(SoupServerMessage* msg, const Response& response) {
+  auto* out = soup_server_message_get_response_headers(msg);
+  for (const auto& [name, value] : response.headers) soup_message_headers_replace(out, name.c_str(), value.c_str());
+  add_cors(msg);
+  if (!response.file.empty()) {
+    GError* error = nullptr;
+    GMappedFile* mapped = g_mapped_file_new(response.file.c_str(), FALSE, &error);
+    if (!mapped) {
+      g_clear_error(&error);
+      write_response(msg, Response::error(404, "no such file"));
+      return;
+    }
+    GBytes* bytes = g_mapped_file_get_bytes(mapped);
+    g_mapped_file_unref(mapped);
+    soup_server_message_set_status(msg, response.status, nullptr);
+    soup_message_headers_set_content_type(out, response.content_type.c_str(), nullptr);
+    soup_message_headers_replace(out, "Cache-Control", "no-cache");
+    soup_message_body_append_bytes(soup_server_message_get_response_body(msg), bytes);
+    g_bytes_unref(bytes);
+    return;
+  }
+  soup_server_message_set_status(msg, response.status, nullptr);
+  if (!response.content_type.empty() || !response.body.empty())
+    soup_server_message_set_response(msg, response.content_type.empty() ? "text/plain" : response.content_type.c_str(),
+                                     SOUP_MEMORY_COPY, response.body.data(), response.body.size());
+}
+
+HttpServer::HttpServer(Service& service, Router& router)
+    : service_(service), router_(router), server_(soup_server_new("server-header", "kivora-service", nullptr)) {
+  soup_server_add_early_handler(server_, nullptr, on_early, this, nullptr);
+  soup_server_add_handler(server_, nullptr, on_request, this, nullptr);
+}
+
+HttpServer::~HttpServer() {
+  soup_server_disconnect(server_);
+  g_object_unref(server_);
+}
+
+int HttpServer::listen(int port) {
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
+  g_object_unref(loopback);
+  GError* error = nullptr;
+  gboolean ok = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
+  g_object_unref(address);
+  if (!ok) {
+    std::string message = error ? error->message : "unknown error";
+    bool busy = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
+    g_clear_error(&error);
+    throw ServiceError(busy ? "port " + std::to_string(port) + " on 127.0.0.1 is already in use"
+                            : "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + message);
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  int bound = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : port;
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  service_.set_port(bound);
+  return bound;
+}
+
+void HttpServer::on_early(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+  goffset length = soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
+  if (length > 0 && static_cast<size_t>(length) > body_limit_for(path))
+    write_response(msg, Response::error(413, "the body is too large"));
+}
+
+void HttpServer::on_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self) {
+  static_cast<HttpServer*>(self)->handle(msg);
+}
+
+void HttpServer::handle(SoupServerMessage* msg) {
+  std::string method = soup_server_message_get_method(msg);
+  std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
+  auto* in = soup_server_message_get_request_headers(msg);
+  if (method == "OPTIONS" && soup_message_headers_get_one(in, "Access-Control-Request-Method")) {
+    Response preflight;
+    preflight.status = 204;
+    preflight.headers = {{"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS"},
+                         {"Access-Control-Allow-Headers", "Authorization, Content-Type"},
+                         {"Access-Control-Max-Age", "600"}};
+    write_response(msg, preflight);
+    return;
+  }
+  auto fault = path.rfind("/test-control/", 0) == 0 ? std::nullopt : service_.faults().take(method, path);
+  Response response;
+  if (fault && fault->status) {
+    response = Response::error(fault->status, "injected failure");
+  } else if (soup_server_message_get_request_body(msg)->length > static_cast<goffset>(body_limit_for(path))) {
+    response = Response::error(413, "the body is too large");
+  } else {
+    try {
+      response = router_.dispatch(to_request(msg));
+    } catch (const HttpError& e) {
+      response = Response::error(e.status, e.what());
+    }
+  }
+  if (fault && fault->body) {
+    response.file.clear();
+    response.body = *fault->body;
+  }
+  if (!fault || fault->delay_ms <= 0) {
+    write_response(msg, response);
+    return;
+  }
+  soup_server_message_pause(msg);
+  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response)};
+  g_timeout_add(static_cast<guint>(fault->delay_ms), [](gpointer data) -> gboolean {
+    auto* d = static_cast<Delayed*>(data);
+    write_response(d->msg, d->response);
+    soup_server_message_unpause(d->msg);
+    g_object_unref(d->msg);
+    delete d;
+    return G_SOURCE_REMOVE;
+  }, delayed);
+}
+
+}  // namespace kivora::service

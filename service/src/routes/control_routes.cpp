@@ -1,0 +1,146 @@
+// The test-control API (only with --test-control): outbox and reports, injected faults, dropping
+// live connections, connection information, token lifetimes, the offered update, presence,
+// session revocation and reset to the seed.
+
+#include <glib.h>
+
+#include "app/records.h"
+#include "routes/routes.h"
+#include "ws/events_hub.h"
+
+namespace kivora::service {
+
+using nlohmann::json;
+
+void add_control_routes(Router& router, Service& service) {
+  router.add("GET", "/test-control/outbox", [&service](const RoutedRequest&) {
+    auto st = service.db().prepare("SELECT id, recipient, subject, body, code, link, created_at FROM outbox ORDER BY id");
+    json list = json::array();
+    while (st.step())
+      list.push_back({{"id", st.integer(0)},   {"to", st.text(1)},   {"subject", st.text(2)}, {"body", st.text(3)},
+                      {"code", st.text(4)},    {"link", st.text(5)}, {"created_at", st.integer(6)}});
+    return Response::json(list);
+  });
+
+  router.add("GET", "/test-control/reports", [&service](const RoutedRequest&) {
+    auto st = service.db().prepare(
+        "SELECT r.id, r.classification, r.error, u.username, r.created_at FROM reports r "
+        "LEFT JOIN users u ON u.id = r.user_id ORDER BY r.id");
+    json list = json::array();
+    while (st.step())
+      list.push_back({{"id", st.integer(0)},
+                      {"classification", st.text(1)},
+                      {"error", st.text(2)},
+                      {"username", st.is_null(3) ? json(nullptr) : json(st.text(3))},
+                      {"created_at", st.integer(4)}});
+    return Response::json(list);
+  });
+
+  router.add("POST", "/test-control/faults", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    Fault fault;
+    fault.path = require_string(body, "path", 500);
+    if (fault.path.empty() || fault.path[0] != '/') throw HttpError(400, "path must start with /");
+    fault.method = optional_string(body, "method", 10);
+    fault.prefix = body.value("prefix", false);
+    fault.delay_ms = static_cast<int>(body.contains("delay_ms") ? require_int(body, "delay_ms") : 0);
+    fault.status = static_cast<int>(body.contains("status") ? require_int(body, "status") : 0);
+    fault.remaining = static_cast<int>(body.contains("times") ? require_int(body, "times") : -1);
+    if (body.contains("body")) fault.body = require_string(body, "body", 100000);
+    if (fault.delay_ms < 0 || fault.delay_ms > 120000) throw HttpError(400, "delay_ms must be from 0 to 120000");
+    if (fault.status != 0 && (fault.status < 100 || fault.status > 599)) throw HttpError(400, "status must be 100..599");
+    if (fault.remaining == 0 || fault.remaining < -1) throw HttpError(400, "times must be 1 or more");
+    service.faults().add(fault);
+    return Response::json({{"faults", service.faults().list().size()}}, 201);
+  });
+
+  router.add("GET", "/test-control/faults", [&service](const RoutedRequest&) {
+    json list = json::array();
+    for (const auto& f : service.faults().list())
+      list.push_back({{"method", f.method}, {"path", f.path}, {"prefix", f.prefix}, {"delay_ms", f.delay_ms},
+                      {"status", f.status}, {"body", f.body ? json(*f.body) : json(nullptr)}, {"times", f.remaining}});
+    return Response::json(list);
+  });
+
+  router.add("DELETE", "/test-control/faults", [&service](const RoutedRequest&) {
+    service.faults().clear();
+    return Response::json({{"faults", 0}});
+  });
+
+  router.add("POST", "/test-control/ws/drop", [&service](const RoutedRequest& r) {
+    bool abort = true;
+    if (!r.body.empty()) abort = json_body(r).value("mode", std::string("abort")) != "close";
+    int dropped = service.hub() ? service.hub()->drop_all(abort) : 0;
+    return Response::json({{"dropped", dropped}});
+  });
+
+  router.add("GET", "/test-control/ws", [&service](const RoutedRequest&) {
+    return Response::json({{"open", service.hub() ? service.hub()->open_count() : 0}});
+  });
+
+  router.add("PUT", "/test-control/connection", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    for (const char* key : {"country", "city", "ip"})
+      if (body.contains(key)) service.set_setting(std::string("connection_") + key, require_string(body, key, 100));
+    return Response::json({{"updated", true}});
+  });
+
+  router.add("PUT", "/test-control/token-lifetimes", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    for (const char* key : {"access", "refresh"}) {
+      auto member = std::string(key) + "_seconds";
+      if (!body.contains(member)) continue;
+      auto seconds = require_int(body, member.c_str());
+      if (seconds < 1 || seconds > 31536000) throw HttpError(400, member + " must be from 1 to 31536000");
+      service.set_setting(std::string(key) + "_lifetime", std::to_string(seconds));
+    }
+    auto l = service.lifetimes();
+    return Response::json({{"access_seconds", l.access_seconds}, {"refresh_seconds", l.refresh_seconds}});
+  });
+
+  router.add("PUT", "/test-control/update", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    auto version = require_string(body, "version", 32);
+    if (version.empty() || !g_ascii_isdigit(version[0]))
+      throw HttpError(400, "version must look like 1.2.3");
+    for (char c : version)
+      if (!(g_ascii_isalnum(c) || c == '.' || c == '-')) throw HttpError(400, "version must look like 1.2.3");
+    service.set_setting("update_version", version);
+    if (body.contains("notes")) service.set_setting("update_notes", require_string(body, "notes", 2000));
+    GDateTime* now = g_date_time_new_now_utc();
+    gchar* stamp = g_date_time_format(now, "%Y-%m-%dT%H:%M:%SZ");
+    service.set_setting("update_pub_date", body.contains("pub_date") ? require_string(body, "pub_date", 40) : stamp);
+    g_free(stamp);
+    g_date_time_unref(now);
+    return Response::json({{"version", version}});
+  });
+
+  router.add("POST", "/test-control/presence", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    auto user = service.user_named(require_string(body, "username", 100));
+    if (!user) throw HttpError(404, "no such user");
+    auto record = body;
+    record.erase("username");
+    if (!service.hub()) throw HttpError(503, "the events channel is not running");
+    json message = {{"key", "send_watch_data"}, {"value", record}};
+    auto error = service.hub()->accept_message(user->id, message.dump());
+    if (!error.empty()) throw HttpError(400, error);
+    return Response::json(presence_records(service, {user->username}));
+  });
+
+  router.add("POST", "/test-control/sessions/revoke", [&service](const RoutedRequest& r) {
+    auto body = json_body(r);
+    auto user = service.user_named(require_string(body, "username", 100));
+    if (!user) throw HttpError(404, "no such user");
+    service.tokens().revoke_sessions(user->id);
+    return Response::json({{"revoked", true}});
+  });
+
+  router.add("POST", "/test-control/reset", [&service](const RoutedRequest&) {
+    if (service.hub()) service.hub()->drop_all(true);
+    service.reset();
+    return Response::json({{"reset", true}});
+  });
+}
+
+}  // namespace kivora::service

@@ -1,0 +1,45 @@
+#pragma once
+// The live events channel: WebSocket connections opened with a valid bearer token; each
+// "send_watch_data" message becomes the sender's newest presence record.
+
+#include <libsoup/soup.h>
+
+#include <map>
+#include <string>
+
+#include "app/service.h"
+
+namespace kivora::service {
+
+constexpr const char* kEventsPath = "/api/events/ws/connect";
+
+class EventsHub {
+ public:
+  EventsHub(Service& service, SoupServer* server);
+  ~EventsHub();
+  EventsHub(const EventsHub&) = delete;
+  EventsHub& operator=(const EventsHub&) = delete;
+
+  // Ends every open connection: with a close frame (code 1001), or abruptly when `abort`.
+  int drop_all(bool abort);
+  size_t open_count() const { return connections_.size(); }
+
+  // Stores one message of a user; returns an error text for a message that is not understood.
+  std::string accept_message(const std::string& user_id, const std::string& text);
+
+ private:
+  static void on_check(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self);
+  static void on_open(SoupServer*, SoupServerMessage* msg, const char*, SoupWebsocketConnection* connection,
+                      gpointer self);
+  static void on_message(SoupWebsocketConnection* connection, gint type, GBytes* message, gpointer self);
+  static void on_closed(SoupWebsocketConnection* connection, gpointer self);
+
+  Service& service_;
+  SoupServer* server_;
+  std::map<SoupWebsocketConnection*, std::string> connections_;  // connection → user id
+};
+
+// Validates a watch record; returns the error text or "" when it is usable.
+std::string watch_record_error(const nlohmann::json& value);
+
+}  // namespace kivora::service
