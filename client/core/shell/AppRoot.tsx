@@ -1,3 +1,5 @@
+import { EventsChannelContext } from '../events/EventsChannelContext';
+import { useEventsChannel } from '../events/useEventsChannel';
 import { SignInScreen } from '../signIn/SignInScreen';
 import { selectFullscreen, selectUserInfo } from '../state/selectors';
 import { useAppDispatch, useAppSelector } from '../state/store';
@@ -13,19 +15,18 @@ export function AppRoot() {
   const fullscreen = useAppSelector(selectFullscreen);
   const userInfo = useAppSelector(selectUserInfo);
   useStartup();
-
-  // The live events channel starts here the first time a user is known in this run, and its
-  // handle goes to the player screen.
+  // The live events channel of the signed-in user; its holder goes to the player screen.
+  const wsRef = useEventsChannel();
 
   // The update overlay wraps everything below the title bar.
   return (
-    <>
+    <EventsChannelContext value={wsRef}>
       {!fullscreen && <TitleBar />}
       {userInfo ? (
         <SignedInShell />
       ) : (
         <SignInScreen getUserInfo={() => void dispatch(getUserInfo())} />
       )}
-    </>
+    </EventsChannelContext>
   );
 }

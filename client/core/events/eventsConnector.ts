@@ -1,0 +1,95 @@
+import { config } from '../config/config';
+import {
+  connectWebSocket,
+  disconnectWebSocket,
+  onWebSocketDelivery,
+  type WebSocketDelivery,
+} from '../host/websocket';
+import { SessionName } from '../persistence/storageKeys';
+import { readSessionValue } from '../session/sessionValues';
+import { describeDelivery, isFailureDelivery } from './deliveries';
+import { errorText } from './errorText';
+import { eventsAddress, eventsHeaders } from './eventsAddress';
+import { EventsChannel, type EventsChannelRef } from './eventsChannel';
+
+export const RECONNECT_DELAY_MS = 3000;
+
+// Keeps the signed-in viewer's events channel in `wsRef`: opens it with the viewer's token,
+// opens it again 3 s after a failure, and closes it for good when the viewer signs out, so that
+// no later viewer's watch data travels under an earlier viewer's token.
+export class EventsConnector {
+  readonly wsRef: EventsChannelRef = { current: undefined };
+  // Every connection opened here, with whether it has been given up.
+  private readonly connections = new Map<number, { givenUp: boolean }>();
+  private listening: Promise<number> | undefined;
+  private reconnectTimer: ReturnType<typeof setTimeout> | undefined;
+  // Raised by each close: an attempt begun before it keeps nothing it opens.
+  private generation = 0;
+
+  async connectEvents(reconnect: boolean): Promise<void> {
+    const generation = this.generation;
+    const accessToken = await readSessionValue(SessionName.access);
+    if (generation !== this.generation) return;
+    if (this.wsRef.current && !reconnect) return;
+    try {
+      await this.listenForDeliveries();
+      const id = await connectWebSocket(eventsAddress(config.apiHost), eventsHeaders(accessToken));
+      if (generation !== this.generation) {
+        this.giveUp(id);
+        return;
+      }
+      this.connections.set(id, { givenUp: false });
+      this.wsRef.current = new EventsChannel(id);
+      console.log('✅ WebSocket подключен');
+    } catch (error) {
+      if (generation !== this.generation) return;
+      console.error('❌ Ошибка при подключении:', errorText(error));
+      this.scheduleReconnect();
+    }
+  }
+
+  // One reconnection 3 s from now; while one is pending, another is not arranged.
+  scheduleReconnect(): void {
+    if (this.reconnectTimer !== undefined) return;
+    this.reconnectTimer = setTimeout(() => {
+      this.reconnectTimer = undefined;
+      console.log('🔄 Повторное подключение...');
+      void this.connectEvents(true);
+    }, RECONNECT_DELAY_MS);
+  }
+
+  // Sign-out: the open channel is closed, and no reconnection is pending or kept any more.
+  close(): void {
+    this.generation++;
+    clearTimeout(this.reconnectTimer);
+    this.reconnectTimer = undefined;
+    const channel = this.wsRef.current;
+    this.wsRef.current = undefined;
+    if (channel) this.giveUp(channel.id);
+  }
+
+  private receive(id: number, delivery: WebSocketDelivery): void {
+    const connection = this.connections.get(id);
+    if (!connection) return;
+    if (isFailureDelivery(delivery) && !connection.givenUp) {
+      this.giveUp(id);
+      this.scheduleReconnect();
+    }
+    console.log('📩 Сообщение от сервера:', ...describeDelivery(delivery));
+  }
+
+  // Later deliveries of a connection given up are only logged. The host forgets a connection
+  // once it has closed, so a disconnect after a drop finds nothing to close and is let go.
+  private giveUp(id: number): void {
+    this.connections.set(id, { givenUp: true });
+    disconnectWebSocket(id).catch(() => undefined);
+  }
+
+  private listenForDeliveries(): Promise<number> {
+    this.listening ??= onWebSocketDelivery((id, delivery) => this.receive(id, delivery)).catch((error: unknown) => {
+      this.listening = undefined;
+      throw error;
+    });
+    return this.listening;
+  }
+}
