@@ -86,10 +86,12 @@ export class EventsConnector {
   }
 
   private listenForDeliveries(): Promise<number> {
-    this.listening ??= onWebSocketDelivery((id, delivery) => this.receive(id, delivery)).catch((error: unknown) => {
-      this.listening = undefined;
-      throw error;
-    });
+    this.listening ??= onWebSocketDelivery((id, delivery) => this.receive(id, delivery)).catch(
+      (error: unknown) => {
+        this.listening = undefined;
+        throw error;
+      },
+    );
     return this.listening;
   }
 }

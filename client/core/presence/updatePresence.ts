@@ -7,7 +7,8 @@ export const PRESENCE_LARGE_IMAGE = 'nlsl_xkohv_sdn';
 
 // The settings page stores "true" to switch presence off; a value of one character or less
 // (absent, empty, "1") leaves it on.
-const presenceSwitchedOff = () => (getPreference(PreferenceKey.discordRichPresenceDisabled) ?? '').length > 1;
+const presenceSwitchedOff = () =>
+  (getPreference(PreferenceKey.discordRichPresenceDisabled) ?? '').length > 1;
 
 // Sets the viewer's Discord activity to the two lines. Never fails towards its caller, which
 // need not wait for it: the outcome only goes to the console.
