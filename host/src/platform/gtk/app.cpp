@@ -15,14 +15,21 @@
 #include "app/identity.h"
 #include "bridge/event_commands.h"
 #include "bridge/page_script.h"
+#include "deep_link/deep_link_service.h"
+#include "discord/discord_rpc.h"
+#include "discord/presence_command.h"
+#include "instance/second_launch.h"
+#include "instance/single_instance.h"
 #include "os/os_operations.h"
 #include "platform/gtk/app_scheme.h"
+#include "platform/gtk/instance_listener.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/opener.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/process.h"
 #include "platform/gtk/secret_service.h"
 #include "platform/gtk/web_view.h"
+#include "platform/gtk/websocket_service.h"
 #include "secrets/secret_file.h"
 #include "secrets/session_secrets.h"
 #include "store/file_commands.h"
@@ -82,6 +89,11 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 int run_app(int argc, char** argv) {
+  // A later launch hands its arguments to the running instance and ends.
+  const instance::Launch launch = instance::launch_of(argc, argv);
+  static instance::Claim claim = instance::claim_for_this_user(launch);
+  if (claim.role == instance::Role::HandedOff) return 0;
+
   const Options options = read_options(argc, argv);
   auto config = load_app_config();
   if (!config.ok()) fail_to_start(config.error());
@@ -95,20 +107,37 @@ int run_app(int argc, char** argv) {
   if (options.dev_server) own_origins.emplace_back(kDevServer);
   const std::string secret = random_secret();
   static PageBridge page_bridge(dispatcher, secret, own_origins);
+  const bridge::EventEmitter emit = [](const std::string& event, const bridge::Json& payload) {
+    page_bridge.events().emit(event, payload);
+  };
 
   // Stock services, in the order the shell initialises them.
   register_os_operations(dispatcher, shell_version());
   bridge::register_event_operations(dispatcher, page_bridge.events());
+  static WebSocketService websockets(emit);
+  websockets.register_operations(dispatcher);
   register_process_operations(dispatcher, argc, argv);
   register_opener_operations(dispatcher, {config.value().site_host, config.value().mirror_site_host});
+  static deep_link::DeepLinkService deep_links(emit);
+  deep_links.add_operations(dispatcher);
+  deep_links.receive(launch.args);  // a link that started the app waits for the page's listener
+  if (claim.server) {
+    listen_for_launches(*claim.server,
+                        [](const instance::Launch& later) { instance::on_second_launch(later, deep_links, std::cout); });
+  }
   static SessionSecrets secrets(
       connect_secret_service(), [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
       std::cerr);
   register_session_operations(dispatcher, secrets);
 
+  // Discord presence: one bounded connection attempt, before any window exists.
+  static discord::DiscordRPC discord_rpc(
+      discord::IpcClient::connect(config.value().discord_app_id, discord::kStartConnectBudget));
+
   // Host commands.
   static FileStore file_store(app_data_dir);
   register_file_commands(dispatcher, file_store);
+  discord::add_presence_command(dispatcher, discord_rpc, config.value().discord_large_image_text);
 
   // Window `main` with the client's document.
   WebKitWebContext* context = create_web_context(*data_dir, options.automation);
