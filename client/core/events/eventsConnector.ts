@@ -12,7 +12,7 @@ import { errorText } from './errorText';
 import { eventsAddress, eventsHeaders } from './eventsAddress';
 import { EventsChannel, type EventsChannelRef } from './eventsChannel';
 
-export const RECONNECT_DELAY_MS = 3000;
+const RECONNECT_DELAY_MS = 3000;
 
 // Keeps the signed-in viewer's events channel in `wsRef`: opens it with the viewer's token,
 // opens it again 3 s after a failure, and closes it for good when the viewer signs out, so that

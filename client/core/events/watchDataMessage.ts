@@ -1,8 +1,8 @@
 import { readEpisodeRecord, readVoiceOverRecord } from '../records/episodeRecord';
 import { readTitleRecord } from '../records/titleRecord';
 
-export const WATCH_DATA_KEY = 'send_watch_data';
-export const WATCH_AGENT = 'Desktop App';
+const WATCH_DATA_KEY = 'send_watch_data';
+const WATCH_AGENT = 'Desktop App';
 
 // What the viewer is watching, as the state holds it: the records as received (none when absent)
 // and the playback position in seconds.

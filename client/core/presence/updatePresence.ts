@@ -3,7 +3,7 @@ import { getPreference } from '../persistence/preferenceStore';
 import { PreferenceKey } from '../persistence/storageKeys';
 
 // The art asset of the presence application shown beside every activity.
-export const PRESENCE_LARGE_IMAGE = 'nlsl_xkohv_sdn';
+const PRESENCE_LARGE_IMAGE = 'nlsl_xkohv_sdn';
 
 // The settings page stores "true" to switch presence off; a value of one character or less
 // (absent, empty, "1") leaves it on.
