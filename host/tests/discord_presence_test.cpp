@@ -300,8 +300,8 @@ TEST_F(DiscordPresence, RefusesMissingOrNonTextArguments) {
   no_state.erase("stateText");
   bridge::Json numeric_image = watching("a");
   numeric_image["largeImage"] = 5;
-  EXPECT_EQ(update(dispatcher, no_state), "update_rich_presence needs the text argument stateText");
-  EXPECT_EQ(update(dispatcher, numeric_image), "update_rich_presence needs the text argument largeImage");
+  EXPECT_EQ(update(dispatcher, no_state), "invalid args `stateText`: expected a text");
+  EXPECT_EQ(update(dispatcher, numeric_image), "invalid args `largeImage`: expected a text");
 }
 
 }  // namespace

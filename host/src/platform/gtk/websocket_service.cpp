@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/arguments.h"
 #include "websocket/ws_message.h"
 
 namespace kivora::gtk {
@@ -95,11 +96,7 @@ void WebSocketService::on_connected(GObject* session, GAsyncResult* result, gpoi
 }
 
 SoupWebsocketConnection* WebSocketService::find(const Json& args, const Reply& reply) {
-  if (!args.is_object() || !args.contains("id") || !args["id"].is_number_integer()) {
-    reply.fail("invalid args `id`: expected a whole number");
-    return nullptr;
-  }
-  const long long id = args["id"].get<long long>();
+  const long long id = bridge::argument<long long>(args, "id");
   auto it = connections_.find(id);
   if (it == connections_.end()) {
     reply.fail("WebSocket connection " + std::to_string(id) + " not found");
