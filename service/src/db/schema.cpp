@@ -3,7 +3,7 @@
 namespace kivora::service {
 
 void create_schema(Database& db) {
-  db.exec(R"SQL(
+  in_transaction(db, [&db] { db.exec(R"SQL(
 CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 
 CREATE TABLE IF NOT EXISTS users (
@@ -155,7 +155,7 @@ CREATE TABLE IF NOT EXISTS reports (
   error TEXT NOT NULL,
   user_id TEXT,
   created_at INTEGER NOT NULL);
-)SQL");
+)SQL"); });
 }
 
 }  // namespace kivora::service

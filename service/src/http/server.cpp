@@ -92,7 +92,7 @@ void write_response(SoupServerMessage* msg, const Response& response) {
 }
 
 HttpServer::HttpServer(Service& service, Router& router)
-    : service_(service), router_(router), server_(soup_server_new("server-header", "kivora-service", nullptr)) {
+    : service_(service), router_(router), server_(soup_server_new("server-header", "kivora-service", "raw-paths", TRUE, nullptr)) {
   soup_server_add_early_handler(server_, nullptr, on_early, this, nullptr);
   soup_server_add_handler(server_, nullptr, on_request, this, nullptr);
 }

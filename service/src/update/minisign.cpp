@@ -39,13 +39,11 @@ MinisignKey read_minisign_key(const std::string& text) {
   MinisignKey key;
   std::memcpy(key.key_id, raw.data() + 54, 8);
   std::memcpy(key.secret, raw.data() + 62, 64);
-  unsigned char check[32];
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, sizeof check);
-  crypto_generichash_update(&state, raw.data(), 2);
-  crypto_generichash_update(&state, raw.data() + 54, 8 + 64);
-  crypto_generichash_final(&state, check, sizeof check);
-  if (std::memcmp(check, raw.data() + 126, 32) != 0) throw SigningError("the minisign key checksum does not match");
+  // Unencrypted keys carry no checksum; the secret key must hold the public key of its own seed.
+  unsigned char public_key[crypto_sign_PUBLICKEYBYTES], secret_key[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_seed_keypair(public_key, secret_key, key.secret);
+  if (std::memcmp(public_key, key.secret + 32, sizeof public_key) != 0)
+    throw SigningError("the minisign key is damaged");
   return key;
 }
 
