@@ -115,7 +115,7 @@ void add_video_routes(Router& router, Service& service) {
     auto id = parse_int(r.params[0], "the title id");
     auto name = service.db().text("SELECT russian FROM titles WHERE id = ?", {id});
     if (!name) throw HttpError(404, "no such title");
-    return html_page(service, "kodik-player.html", {{"title", *name}, {"data", r.path + "/data"}});
+    return html_page(service, "kodik-player.html", {{"title", *name}, {"data", "/vs/kodik/player/" + std::to_string(id) + "/data"}});
   });
 
   router.add("GET", "/vs/kodik/player/{}/data", [&service](const RoutedRequest& r) {
