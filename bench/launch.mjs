@@ -1,0 +1,68 @@
+// One cold launch of a program in a fresh home: time to its first paint (through the first_paint
+// probe), then the settled PSS of its process tree, then the end of it.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { endGroup, settledPss } from './process_group.mjs';
+
+// The same environment for every program: a fresh profile and runtime folder (so no other
+// running instance is found), GTK's default theme (whose window background the probe knows) and
+// WebKit without accelerated compositing, as under Xvfb in tests.
+function freshEnvironment(home) {
+  const runtime = join(home, 'runtime');
+  mkdirSync(runtime, { mode: 0o700 });
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, '.local', 'share'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_RUNTIME_DIR: runtime,
+    GTK_THEME: 'Adwaita',
+    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+  };
+}
+
+function runProbe(probe, binary, env) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(probe, [binary], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const output = { stdout: '', stderr: '' };
+    child.stdout.on('data', (chunk) => (output.stdout += chunk));
+    child.stderr.on('data', (chunk) => (output.stderr += chunk));
+    child.on('error', reject);
+    child.stdout.on('end', () => {
+      try {
+        resolve({ ...JSON.parse(output.stdout), log: () => output.stderr });
+      } catch {
+        reject(new Error(`first_paint gave no result for ${binary}:\n${output.stderr}`));
+      }
+    });
+  });
+}
+
+// Process names are cut to 15 characters by the kernel.
+function kindOf(member, leader) {
+  if (member.pid === leader) return 'UI process';
+  if (member.name.startsWith('WebKitWebProces')) return 'web process';
+  if (member.name.startsWith('WebKitNetworkPr')) return 'network process';
+  return `other (${member.name})`;
+}
+
+export async function measureLaunch(probe, binary) {
+  const home = mkdtempSync(join(tmpdir(), 'kivora-bench-'));
+  try {
+    const start = await runProbe(probe, binary, freshEnvironment(home));
+    try {
+      if (start.paintedMs === null) throw new Error(`${binary} never painted:\n${start.log()}`);
+      const memory = await settledPss(start.pid);
+      memory.processes = memory.processes.map((p) => ({ ...p, kind: kindOf(p, start.pid) }));
+      return { mappedMs: start.mappedMs, paintedMs: start.paintedMs, memory };
+    } finally {
+      await endGroup(start.pid);
+    }
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}

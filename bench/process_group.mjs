@@ -1,0 +1,81 @@
+// The processes of one process group (a program and the WebKit processes it started), their
+// proportional memory, and ending them.
+import { readdirSync, readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+// Fields of /proc/<pid>/stat after the command name, which may itself hold spaces and brackets.
+function statFields(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const close = stat.lastIndexOf(')');
+  return { name: stat.slice(stat.indexOf('(') + 1, close), rest: stat.slice(close + 2).split(' ') };
+}
+
+function groupMembers(group) {
+  const members = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const { name, rest } = statFields(entry);
+      if (Number(rest[2]) === group && rest[0] !== 'Z') members.push({ pid: Number(entry), name });
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  return members;
+}
+
+// Proportional set size in KiB, from the kernel's per-process summary.
+function pssKiB(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  return Number(/^Pss:\s+(\d+) kB$/m.exec(rollup)[1]);
+}
+
+// PSS of every live member, by process.
+export function groupPss(group) {
+  const processes = [];
+  for (const member of groupMembers(group)) {
+    try {
+      processes.push({ ...member, pssKiB: pssKiB(member.pid) });
+    } catch {
+      // The process ended while it was read.
+    }
+  }
+  return { totalKiB: processes.reduce((sum, p) => sum + p.pssKiB, 0), processes };
+}
+
+// Settled: the total holds within 1% over the last five samples, half a second apart.
+const SAMPLE_INTERVAL_MS = 500;
+const SAMPLE_WINDOW = 5;
+const TOLERANCE = 0.01;
+const SETTLE_LIMIT_MS = 20000;
+
+// The group's PSS once settled, or the last sample (marked unsettled) after the limit.
+export async function settledPss(group) {
+  const samples = [];
+  const end = Date.now() + SETTLE_LIMIT_MS;
+  for (;;) {
+    samples.push(groupPss(group));
+    const recent = samples.slice(-SAMPLE_WINDOW).map((sample) => sample.totalKiB);
+    const spread = Math.max(...recent) - Math.min(...recent);
+    const settled = recent.length === SAMPLE_WINDOW && spread <= TOLERANCE * recent.at(-1);
+    if (settled || Date.now() > end) return { ...samples.at(-1), settled };
+    await sleep(SAMPLE_INTERVAL_MS);
+  }
+}
+
+// Ends the whole group: SIGTERM, then SIGKILL for what is left after a few seconds.
+export async function endGroup(group) {
+  const signal = (name) => {
+    try {
+      process.kill(-group, name);
+    } catch {
+      // Nothing left to signal.
+    }
+  };
+  signal('SIGTERM');
+  const end = Date.now() + 5000;
+  while (groupMembers(group).length > 0) {
+    if (Date.now() > end) signal('SIGKILL');
+    await sleep(50);
+  }
+}

@@ -1,0 +1,84 @@
+// The benchmark table, printed to standard output.
+import { maximum, mean, median, minimum, percentile } from './stats.mjs';
+
+const ms = (value) => `${value.toFixed(0)} ms`;
+const fineMs = (value) => `${value.toFixed(3)} ms`;
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+
+const HOW = `
+  first paint: time from fork to the first grab of the window (every 5 ms, MIT-SHM) that shows
+  anything but all black (undrawn) or all #f6f5f4 (GTK's window background before the web view
+  has a frame). PSS: sum of Pss in /proc/<pid>/smaps_rollup over the program's process group once
+  the total holds within 1% over 2 s. Bridge: WebKit floors performance.now() to 1 ms, so each
+  call starts on a tick and the unused part of its last tick is counted in clock reads.`;
+
+const spread = (samples, format) =>
+  `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
+
+const row = (label, kivora, bare, ratio) =>
+  console.log(`  ${label.padEnd(26)}${kivora.padEnd(34)}${bare.padEnd(34)}${ratio}`);
+
+function compare(label, kivora, bare, format) {
+  row(
+    label,
+    spread(kivora, format),
+    spread(bare, format),
+    (median(kivora) / median(bare)).toFixed(2),
+  );
+}
+
+// The PSS of one kind of process (UI, web, network) in each run.
+const pssOfKind = (runs, kind) =>
+  runs.map((run) =>
+    run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p.pssKiB, 0),
+  );
+
+function printLaunches(kivora, bare) {
+  row('median (min–max)', 'kivora (client document)', 'bare WebKitGTK window', 'ratio');
+  for (const [label, pick] of [
+    ['start → window mapped', (run) => run.mappedMs],
+    ['start → first paint', (run) => run.paintedMs],
+  ]) {
+    compare(label, kivora.map(pick), bare.map(pick), ms);
+  }
+  const total = (run) => run.memory.totalKiB;
+  compare('PSS of the process tree', kivora.map(total), bare.map(total), mib);
+  const all = [...kivora, ...bare];
+  const kinds = new Set(all.flatMap((run) => run.memory.processes.map((p) => p.kind)));
+  for (const kind of kinds) {
+    compare(`  ${kind}`, pssOfKind(kivora, kind), pssOfKind(bare, kind), mib);
+  }
+  const unsettled = all.filter((run) => !run.memory.settled).length;
+  if (unsettled > 0) {
+    console.log(`  (${unsettled} runs had not settled within 20 s: their last sample counts)`);
+  }
+}
+
+function printBridge({ command, durations, backToBackMs, readsPerMs }) {
+  const n = durations.length;
+  console.log(`  bridge round trip, ${n} sequential calls of ${command} timed in the page:`);
+  console.log(
+    `    p50 ${fineMs(percentile(durations, 0.5))}   p95 ${fineMs(percentile(durations, 0.95))}` +
+      `   p99 ${fineMs(percentile(durations, 0.99))}   mean ${fineMs(mean(durations))}` +
+      `   max ${fineMs(maximum(durations))}`,
+  );
+  console.log(
+    `    cross-check: ${n} calls back to back, not timed one by one, took ${ms(backToBackMs)}` +
+      ` (${fineMs(backToBackMs / n)} each); clock reads per ms: ${readsPerMs}`,
+  );
+}
+
+export function printReport({ machine, launches, kivora, bare, bridge }) {
+  console.log(`
+Kivora host benchmarks — ${machine.when}
+  machine: ${machine.cpu}, ${machine.cores} cores, ${machine.memory} RAM, ${machine.os}
+  WebKitGTK ${machine.webkit}, display ${machine.display}
+  load average (1, 5, 15 min): ${machine.loadBefore} before, ${machine.loadAfter} after
+  ${launches} launches of each program, alternating, after one warm-up launch each (not counted),
+  each in a fresh home; WEBKIT_DISABLE_COMPOSITING_MODE=1, GTK_THEME=Adwaita, warm file cache.
+`);
+  printLaunches(kivora, bare);
+  console.log('');
+  printBridge(bridge);
+  console.log(HOW);
+}
