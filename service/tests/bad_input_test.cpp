@@ -85,6 +85,12 @@ TEST_F(BadInput, EachGetsAClear4xxAndChangesNothing) {
     EXPECT_EQ(answer.body.find("not to be served"), std::string::npos) << target;
   }
 
+  std::string chunked = "POST /api/app2/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                        "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 100; ++i) chunked += "400\r\n" + std::string(1024, ' ') + "\r\n";
+  chunked += "0\r\n\r\n";
+  EXPECT_EQ(service().raw_request(chunked).status, 413) << "a chunked body without a length is capped too";
+
   for (const char* text : {"%27%20OR%20%271%27%3D%271", "%25", "_", "%22%3B%20DELETE%20FROM%20titles%3B--"}) {
     auto titles = service().get(std::string("/api/anime/search?keyword=") + text + "&limit=10&page=0");
     EXPECT_EQ(titles.status, 200);

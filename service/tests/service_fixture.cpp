@@ -131,6 +131,10 @@ HttpResult ServiceProcess::post_json(const std::string& path, const nlohmann::js
 }
 
 HttpResult ServiceProcess::raw_get(const std::string& target) {
+  return raw_request("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+HttpResult ServiceProcess::raw_request(const std::string& text) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -140,7 +144,6 @@ HttpResult ServiceProcess::raw_get(const std::string& target) {
     close(fd);
     throw std::runtime_error("cannot connect");
   }
-  auto text = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
   if (send(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) throw std::runtime_error("send failed");
   std::string answer;
   char buffer[4096];

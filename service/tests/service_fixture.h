@@ -33,6 +33,7 @@ class ServiceProcess {
   HttpResult get(const std::string& path, const std::string& token = "");
   // Sends the request line exactly as given (no client-side path clean-up) over a plain socket.
   HttpResult raw_get(const std::string& target);
+  HttpResult raw_request(const std::string& text);
   HttpResult post_json(const std::string& path, const nlohmann::json& body, const std::string& token = "");
 
   // Signs in by password and returns the access and refresh tokens.

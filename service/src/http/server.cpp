@@ -14,6 +14,29 @@ void add_cors(SoupServerMessage* msg) {
   if (origin) soup_message_headers_append(out, "Vary", "Origin");
 }
 
+// The request body as read so far, kept by us so that no more than the cap is ever held.
+struct BodyState {
+  size_t limit;
+  std::string data;
+  bool overflow = false;
+};
+
+BodyState* body_state(SoupServerMessage* msg) {
+  return static_cast<BodyState*>(g_object_get_data(G_OBJECT(msg), "kivora-body"));
+}
+
+void on_chunk(SoupServerMessage*, GBytes* chunk, gpointer data) {
+  auto* state = static_cast<BodyState*>(data);
+  gsize size = 0;
+  auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+  if (state->overflow || state->data.size() + size > state->limit) {
+    state->overflow = true;
+    state->data.clear();
+    return;
+  }
+  state->data.append(bytes, size);
+}
+
 Request to_request(SoupServerMessage* msg) {
   Request request;
   request.method = soup_server_message_get_method(msg);
@@ -41,14 +64,7 @@ Request to_request(SoupServerMessage* msg) {
     request.headers[lower] = value;
     g_free(lower);
   }
-  auto* body = soup_server_message_get_request_body(msg);
-  if (body->length > 0) {
-    GBytes* bytes = soup_message_body_flatten(body);
-    gsize size = 0;
-    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    request.body.assign(data, size);
-    g_bytes_unref(bytes);
-  }
+  if (auto* state = body_state(msg)) request.body = std::move(state->data);
   if (const char* host = soup_server_message_get_remote_host(msg)) request.remote_ip = host;
   return request;
 }
@@ -124,9 +140,17 @@ int HttpServer::listen(int port) {
 }
 
 void HttpServer::on_early(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+  auto limit = body_limit_for(path);
   goffset length = soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
-  if (length > 0 && static_cast<size_t>(length) > body_limit_for(path))
+  if (length > 0 && static_cast<size_t>(length) > limit) {
     write_response(msg, Response::error(413, "the body is too large"));
+    return;
+  }
+  // Bodies without a length (chunked) are counted as they arrive instead of being buffered whole.
+  auto* state = new BodyState{limit, {}};
+  g_object_set_data_full(G_OBJECT(msg), "kivora-body", state, [](gpointer p) { delete static_cast<BodyState*>(p); });
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+  g_signal_connect(msg, "got-chunk", G_CALLBACK(on_chunk), state);
 }
 
 void HttpServer::on_request(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gpointer self) {
@@ -150,7 +174,7 @@ void HttpServer::handle(SoupServerMessage* msg) {
   Response response;
   if (fault && fault->status) {
     response = Response::error(fault->status, "injected failure");
-  } else if (soup_server_message_get_request_body(msg)->length > static_cast<goffset>(body_limit_for(path))) {
+  } else if (body_state(msg) && body_state(msg)->overflow) {
     response = Response::error(413, "the body is too large");
   } else {
     try {
