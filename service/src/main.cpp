@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     HttpServer server(service, router);
     EventsHub hub(service, server.soup());
     int port = server.listen(options->port);
+    service.open();
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     auto quit = [](gpointer data) -> gboolean {

@@ -31,7 +31,6 @@ Service::Service(Options options) : options_(std::move(options)) {
   if (access(options_.data_dir.c_str(), W_OK | X_OK) != 0)
     throw ServiceError("the data folder " + options_.data_dir + " is not writable");
   set_port(options_.port);
-  open();
 }
 
 Service::~Service() = default;

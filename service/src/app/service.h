@@ -31,6 +31,9 @@ class Service {
   explicit Service(Options options);  // throws ServiceError for an unusable data folder
   ~Service();
 
+  // Opens the database, creating and seeding it on first use; throws ServiceError.
+  void open();
+
   const Options& options() const { return options_; }
   Database& db() { return *db_; }
   Faults& faults() { return faults_; }
@@ -59,7 +62,6 @@ class Service {
   void reset();
 
  private:
-  void open();
   Options options_;
   std::unique_ptr<Database> db_;
   Faults faults_;
