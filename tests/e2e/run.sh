@@ -12,7 +12,9 @@ if [ -z "${KIVORA_E2E_INNER:-}" ]; then
   exec dbus-run-session -- bash "$0" "$KIVORA_BUILD" "$@"
 fi
 
-cleanup() { kill $(jobs -p) 2>/dev/null || true; }
+# A home of its own, so the keyring starts empty on every run.
+export HOME="$(mktemp -d -t kivora-e2e-home-XXXXXX)"
+cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$HOME"; }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
@@ -24,8 +26,8 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   sleep 0.5
 fi
 
-# A keyring for the Secret Service, unlocked with an empty password.
-eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+# A keyring for the Secret Service, created and unlocked with a test password.
+eval "$(printf 'kivora-e2e' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
 export GNOME_KEYRING_CONTROL
 
 files=("$@")

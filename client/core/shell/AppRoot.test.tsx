@@ -95,7 +95,7 @@ describe('SideNavigation', () => {
 
   it('shows the avatar from the media host', () => {
     const { container } = renderWithProviders(<AppRoot />, { userInfo: { ...user, username: 'a b' } });
-    expect(container.querySelector('img')?.getAttribute('src')).toBe('http://127.0.0.1:8790/media/media/user/a%20b/60');
+    expect(container.querySelector('img')?.getAttribute('src')).toBe('http://127.0.0.1:8790/media/user/a%20b/60');
   });
 });
 

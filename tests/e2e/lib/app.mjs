@@ -1,5 +1,5 @@
 // Starts the real host window in a fresh per-test home, driven through WebDriver.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -13,9 +13,13 @@ export const CLIENT_DOCUMENT = 'app://kivora/index.html';
 export async function launchApp({ config, env = {}, home } = {}) {
   const root = home ?? mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
   const dataHome = join(root, '.local', 'share');
+  // A private runtime folder: its own single-instance rendezvous and Discord sockets.
+  const runtimeDir = join(root, 'run');
+  mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
   const fullEnv = {
     HOME: root,
     XDG_DATA_HOME: dataHome,
+    XDG_RUNTIME_DIR: runtimeDir,
     WEBKIT_DISABLE_COMPOSITING_MODE: '1',
     ...env,
   };
@@ -32,6 +36,7 @@ export async function launchApp({ config, env = {}, home } = {}) {
   return {
     session,
     home: root,
+    runtimeDir,
     dataDir: join(dataHome, 'net.kivora.papp'),
     cacheDir: join(dataHome, 'net.kivora.papp', 'cache'),
     output: () => session.driver.output(),

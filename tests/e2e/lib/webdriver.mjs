@@ -5,7 +5,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { freePort } from './ports.mjs';
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecc';
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {}
 
@@ -62,6 +62,19 @@ export class Session {
   }
   click(element) {
     return this.command('POST', `/element/${element}/click`, {});
+  }
+  // Moves the pointer over the element's centre, as a viewer does before clicking.
+  hover(element) {
+    return this.command('POST', '/actions', {
+      actions: [
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [{ type: 'pointerMove', duration: 0, origin: { [ELEMENT]: element }, x: 0, y: 0 }],
+        },
+      ],
+    });
   }
   type(element, text) {
     return this.command('POST', `/element/${element}/value`, { text });

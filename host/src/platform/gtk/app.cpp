@@ -126,7 +126,7 @@ int run_app(int argc, char** argv) {
                         [](const instance::Launch& later) { instance::on_second_launch(later, deep_links, std::cout); });
   }
   static SessionSecrets secrets(
-      connect_secret_service(), [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
+      connect_secret_service(*data_dir), [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
       std::cerr);
   register_session_operations(dispatcher, secrets);
 
