@@ -1,0 +1,81 @@
+// Later launches with `zelt` links reach the running instance: one window, the line on its
+// standard output, and the link in the page.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { launchApp } from './lib/app.mjs';
+import { appWindowPids, launchAgain } from './lib/secondLaunch.mjs';
+import { startService } from './lib/service.mjs';
+import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+
+const HANDED_OVER = /^A new app instance was opened with \[.*\] and the deep link event was already triggered$/gm;
+const handedOverLines = (output) => output.match(HANDED_OVER) ?? [];
+
+// Records, from now on, whether the page goes through its transition screen.
+const watchForTransition = (session) =>
+  session.execute(`
+    window.__sawTransition = false;
+    const seen = () => !!document.querySelector('[data-testid="page-transition"]');
+    new MutationObserver(() => { if (seen()) window.__sawTransition = true; })
+      .observe(document.body, { childList: true, subtree: true });`);
+
+describe('single instance and deep links', () => {
+  let service;
+  before(async () => {
+    service = await startService();
+  });
+  after(() => service?.stop());
+
+  it('a second launch with a title link hands it to the running window and ends', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await shellShown(app.session);
+      const windows = appWindowPids();
+      assert.equal(windows.length, 1);
+      await watchForTransition(app.session);
+
+      const second = await launchAgain(app, ['zelt://anime?id=42']);
+      assert.equal(second.code, 0, second.output);
+
+      await app.session.waitFor(() => handedOverLines(app.output()).length === 1, 'the hand-over line');
+      const [line] = handedOverLines(app.output());
+      assert.ok(line.includes('"zelt://anime?id=42"'), line);
+      assert.deepEqual(handedOverLines(second.output), [], 'the line comes from the first instance');
+
+      await app.session.waitFor(
+        () => app.output().includes('[console.log] Deep link opened: zelt://anime?id=42'),
+        'the page logging the link',
+      );
+      await app.session.waitFor(() => app.session.execute('return window.__sawTransition'), 'the page transition');
+      assert.deepEqual(appWindowPids(), windows);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('twenty launches at once all end, leaving one window that received every link', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      const windows = appWindowPids();
+      assert.equal(windows.length, 1);
+      const links = Array.from({ length: 20 }, (_, index) => `zelt://anime?id=${index + 1}`);
+
+      const launches = await Promise.all(links.map((link) => launchAgain(app, [link])));
+      launches.forEach(({ code, output }, index) => assert.equal(code, 0, `${links[index]}: ${output}`));
+
+      await app.session.waitFor(() => handedOverLines(app.output()).length === links.length, 'twenty lines', 20000);
+      const lines = handedOverLines(app.output());
+      for (const link of links) {
+        assert.equal(lines.filter((line) => line.includes(`"${link}"`)).length, 1, link);
+        await app.session.waitFor(
+          () => app.output().includes(`[console.log] Deep link opened: ${link}\n`),
+          `the page logging ${link}`,
+        );
+      }
+      assert.deepEqual(appWindowPids(), windows);
+    } finally {
+      await app.close();
+    }
+  });
+});

@@ -1,0 +1,51 @@
+// Starting the app again, as a desktop or a browser does, while a first instance runs; and the
+// app's windows on the display.
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { hostBinary } from './app.mjs';
+
+// The environment a later launch of the same user shares with the running `app`.
+const sameUserEnv = (app) => {
+  const env = {
+    ...process.env,
+    HOME: app.home,
+    XDG_DATA_HOME: join(app.home, '.local', 'share'),
+    XDG_RUNTIME_DIR: app.runtimeDir,
+    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+  };
+  const configPath = join(app.home, 'kivora-config.json');
+  if (existsSync(configPath)) env.KIVORA_CONFIG = configPath;
+  return env;
+};
+
+// Runs `kivora <args>`; resolves with its exit code and output once it ends (or is stopped after
+// `timeout` ms, with code null).
+export function launchAgain(app, args, timeout = 20000) {
+  return new Promise((resolve) => {
+    const child = spawn(hostBinary, args, { env: sameUserEnv(app), stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    child.stdout.on('data', (chunk) => (output += chunk));
+    child.stderr.on('data', (chunk) => (output += chunk));
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout);
+    child.on('close', (code) => {
+      clearTimeout(timer);
+      resolve({ code, output });
+    });
+  });
+}
+
+// The process ids of the visible top-level windows of the app.
+export function appWindowPids() {
+  let ids = '';
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--class', '^Kivora$'], { encoding: 'utf8' });
+  } catch {
+    // xdotool ends with a failure when no window matches
+  }
+  return ids
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => Number(execFileSync('xdotool', ['getwindowpid', id], { encoding: 'utf8' }).trim()));
+}
