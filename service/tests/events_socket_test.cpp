@@ -1,6 +1,7 @@
 // The live events channel: the token check at the handshake, watch data becoming presence, and
 // dropping connections through the test-control API.
 
+#include <algorithm>
 #include <chrono>
 
 #include "service_fixture.h"
@@ -124,6 +125,24 @@ TEST_F(EventsSocket, TestControlDropsLiveConnections) {
   EXPECT_EQ(dropped.json()["dropped"], 1);
   EXPECT_TRUE(socket.wait_until([&] { return socket.closed; }));
   EXPECT_EQ(service().get("/test-control/ws").json()["open"], 0);
+}
+
+TEST_F(EventsSocket, TestControlNamesTheUserOfEachOpenConnectionAndCountsAttempts) {
+  auto before = service().get("/test-control/ws/users").json()["attempts"].get<int>();
+  auto demo = service().sign_in("demo", "demo12345").first;
+  auto sakura = service().sign_in("sakura", "sakura12345").first;
+  Socket refused, first, second;
+  refused.open(service().port(), "Bearer made-up");
+  first.open(service().port(), "Bearer " + demo);
+  second.open(service().port(), "Bearer " + sakura);
+  ASSERT_NE(first.connection, nullptr);
+  ASSERT_NE(second.connection, nullptr);
+
+  auto answer = service().get("/test-control/ws/users").json();
+  auto users = answer["users"].get<std::vector<std::string>>();
+  std::sort(users.begin(), users.end());
+  EXPECT_EQ(users, (std::vector<std::string>{"demo", "sakura"}));
+  EXPECT_EQ(answer["attempts"].get<int>() - before, 3);
 }
 
 }  // namespace

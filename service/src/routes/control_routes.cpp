@@ -78,6 +78,18 @@ void add_control_routes(Router& router, Service& service) {
     return Response::json({{"open", service.hub() ? service.hub()->open_count() : 0}});
   });
 
+  router.add("GET", "/test-control/ws/users", [&service](const RoutedRequest&) {
+    json users = json::array();
+    if (service.hub()) {
+      for (const auto& id : service.hub()->open_user_ids()) {
+        auto st = service.db().prepare("SELECT username FROM users WHERE id = ?");
+        st.bind_all({id});
+        users.push_back(st.step() ? json(st.text(0)) : json(nullptr));
+      }
+    }
+    return Response::json({{"users", users}, {"attempts", service.hub() ? service.hub()->attempts() : 0}});
+  });
+
   router.add("PUT", "/test-control/connection", [&service](const RoutedRequest& r) {
     auto body = json_body(r);
     for (const char* key : {"country", "city", "ip"})

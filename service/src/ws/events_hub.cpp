@@ -34,6 +34,7 @@ EventsHub::~EventsHub() {
 // Runs before the handshake: a request without a valid token is answered here and never upgraded.
 void EventsHub::on_check(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
   auto* hub = static_cast<EventsHub*>(self);
+  ++hub->attempts_;
   if (auto fault = hub->service_.faults().take("GET", path); fault && fault->status) {
     write_response(msg, Response::error(fault->status, "injected failure"));
     return;
@@ -109,6 +110,12 @@ void EventsHub::on_closed(SoupWebsocketConnection* connection, gpointer self) {
     g_signal_handlers_disconnect_by_data(connection, hub);
     g_object_unref(connection);
   }
+}
+
+std::vector<std::string> EventsHub::open_user_ids() const {
+  std::vector<std::string> ids;
+  for (const auto& [connection, user] : connections_) ids.push_back(user);
+  return ids;
 }
 
 int EventsHub::drop_all(bool abort) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/service.h"
 
@@ -23,6 +24,10 @@ class EventsHub {
   // Ends every open connection: with a close frame (code 1001), or abruptly when `abort`.
   int drop_all(bool abort);
   size_t open_count() const { return connections_.size(); }
+  // The user id of each open connection.
+  std::vector<std::string> open_user_ids() const;
+  // Opening requests received so far, refused ones included.
+  int attempts() const { return attempts_; }
 
   // Stores one message of a user; returns an error text for a message that is not understood.
   std::string accept_message(const std::string& user_id, const std::string& text);
@@ -37,6 +42,7 @@ class EventsHub {
   Service& service_;
   SoupServer* server_;
   std::map<SoupWebsocketConnection*, std::string> connections_;  // connection → user id
+  int attempts_ = 0;
 };
 
 // Validates a watch record; returns the error text or "" when it is usable.
