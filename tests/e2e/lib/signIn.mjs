@@ -43,14 +43,18 @@ export const requestedAddresses = (session, base) =>
     [base],
   );
 
-// Opens the rail under the pointer and uses one of the user block's controls.
+// Opens the rail under the pointer and, once it has finished widening, uses one of the user
+// block's controls.
 export async function useUserControl(session, label) {
   await session.hover(await session.find('.side-navigation'));
   await session.waitFor(
     () =>
       session.execute(
-        `const control = document.querySelector('[aria-label="' + arguments[0] + '"]');
-         return !!control && control.getBoundingClientRect().width > 20;`,
+        `const rail = document.querySelector('.side-navigation');
+         const control = document.querySelector('[aria-label="' + arguments[0] + '"]');
+         const controls = control && control.closest('.side-navigation-reveal');
+         return !!controls && rail.getBoundingClientRect().width === 255 &&
+           getComputedStyle(controls).opacity === '1' && getComputedStyle(controls).transform === 'matrix(1, 0, 0, 1, 0, 0)';`,
         [label],
       ),
     `the ${label} control`,
