@@ -1,0 +1,98 @@
+// The live events channel between the real window and the stand-in service: who it is opened for,
+// and when.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { launchApp } from './lib/app.mjs';
+import { startService } from './lib/service.mjs';
+import { formReady, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';
+
+const CONNECTED = '[console.log] ✅ WebSocket подключен';
+const RECONNECTING = '[console.log] 🔄 Повторное подключение...';
+const count = (text, line) => text.split(line).length - 1;
+
+describe('events channel', () => {
+  let service;
+  before(async () => {
+    service = await startService();
+  });
+  after(() => service?.stop());
+
+  // The users whose tokens the open connections carry, and the opening requests so far.
+  const channel = async () => {
+    const { users, attempts } = await service.control('GET', 'ws/users');
+    return { users: users.sort(), attempts };
+  };
+  const waitForUsers = (session, expected, timeout) =>
+    session.waitFor(
+      async () => JSON.stringify((await channel()).users) === JSON.stringify(expected),
+      `channel users ${JSON.stringify(expected)}`,
+      timeout,
+    );
+
+  it('opens with the token of the viewer who signs in, and not before', async () => {
+    const { attempts: before } = await channel();
+    const app = await launchApp({ config: service.config });
+    try {
+      await formReady(app.session);
+      await sleep(1500);
+      assert.deepEqual(await channel(), { users: [], attempts: before }, 'a request before sign-in');
+      assert.equal(count(app.output(), CONNECTED), 0);
+
+      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await shellShown(app.session);
+      await waitForUsers(app.session, ['demo']);
+      assert.equal((await channel()).attempts, before + 1);
+      await app.session.waitFor(() => count(app.output(), CONNECTED) === 1, 'the connected line');
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('opens again 3 s after the service drops it, once', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      await waitForUsers(app.session, []);
+      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await shellShown(app.session);
+      await waitForUsers(app.session, ['demo']);
+      const { attempts: before } = await channel();
+
+      const dropped = Date.now();
+      assert.deepEqual(await service.control('POST', 'ws/drop', { mode: 'abort' }), { dropped: 1 });
+      await app.session.waitFor(() => app.output().includes('WebSocket error'), 'the failure reaching the page');
+      await waitForUsers(app.session, ['demo'], 15000);
+      const reopenedAfter = Date.now() - dropped;
+      assert.ok(reopenedAfter >= 2000, `reopened ${reopenedAfter} ms after the drop`);
+
+      assert.equal((await channel()).attempts, before + 1, 'one reconnection, no retries in between');
+      assert.equal(count(app.output(), RECONNECTING), 1);
+      assert.equal(count(app.output(), CONNECTED), 2);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it("after sign-out and another viewer's sign-in, carries only the new viewer's token", async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      await waitForUsers(app.session, []);
+      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await shellShown(app.session);
+      await waitForUsers(app.session, ['demo']);
+
+      await useUserControl(app.session, 'Выйти');
+      await formReady(app.session);
+      await waitForUsers(app.session, []);
+
+      await signInWithPassword(app.session, 'sakura', 'sakura12345');
+      await shellShown(app.session);
+      await waitForUsers(app.session, ['sakura']);
+      await sleep(1500);
+      assert.deepEqual((await channel()).users, ['sakura']);
+    } finally {
+      await app.close();
+    }
+  });
+});
