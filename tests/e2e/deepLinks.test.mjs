@@ -1,9 +1,13 @@
 // Later launches with `zelt` links reach the running instance: one window, the line on its
 // standard output, and the link in the page.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { rmSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { prepareHome } from './lib/home.mjs';
 import { appWindowPids, launchAgain } from './lib/secondLaunch.mjs';
 import { startService } from './lib/service.mjs';
 import { shellShown, signInWithPassword } from './lib/signIn.mjs';
@@ -76,6 +80,39 @@ describe('single instance and deep links', () => {
       assert.deepEqual(appWindowPids(), windows);
     } finally {
       await app.close();
+    }
+  });
+
+  it('a link the app is started with reaches the page once it listens', async () => {
+    const app = await launchApp({ config: service.config, args: ['zelt://anime?id=7'] });
+    try {
+      await app.session.waitFor(
+        () => app.output().includes('[console.log] Deep link opened: zelt://anime?id=7'),
+        'the page logging the start link',
+      );
+      assert.deepEqual(handedOverLines(app.output()), []);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('a rendezvous socket left by a crashed instance does not stop the next start', async () => {
+    const { home, runtimeDir } = prepareHome();
+    // A socket file that nobody listens on any more, as a killed instance leaves it.
+    const bindAndQuit = 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])';
+    execFileSync('python3', ['-c', bindAndQuit, join(runtimeDir, 'net.kivora.papp.sock')]);
+    const app = await launchApp({ config: service.config, home });
+    try {
+      const second = await launchAgain(app, ['zelt://anime?id=9']);
+      assert.equal(second.code, 0, second.output);
+      await app.session.waitFor(
+        () => app.output().includes('[console.log] Deep link opened: zelt://anime?id=9'),
+        'the page logging the link',
+      );
+      assert.equal(appWindowPids().length, 1);
+    } finally {
+      await app.close();
+      rmSync(home, { recursive: true, force: true });
     }
   });
 });

@@ -9,8 +9,9 @@ export const buildDir = resolve(process.env.KIVORA_BUILD ?? 'build');
 export const hostBinary = join(buildDir, 'bin', 'kivora');
 export const CLIENT_DOCUMENT = 'app://kivora/index.html';
 
-// `config` (optional) replaces the compiled-in addresses, e.g. to point at a stand-in service.
-export async function launchApp({ config, env = {}, home } = {}) {
+// `config` (optional) replaces the compiled-in addresses, e.g. to point at a stand-in service;
+// `args` are launch arguments after --automation, e.g. a link the app is started with.
+export async function launchApp({ config, env = {}, home, args = [] } = {}) {
   const root = home ?? mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
   const dataHome = join(root, '.local', 'share');
   // A private runtime folder: its own single-instance rendezvous and Discord sockets.
@@ -28,7 +29,7 @@ export async function launchApp({ config, env = {}, home } = {}) {
     writeFileSync(configPath, JSON.stringify(config));
     fullEnv.KIVORA_CONFIG = configPath;
   }
-  const session = await startSession({ binary: hostBinary, env: fullEnv });
+  const session = await startSession({ binary: hostBinary, env: fullEnv, args: ['--automation', ...args] });
   await session.waitFor(
     () => session.execute('return document.readyState === "complete" && !!window.kivoraHost'),
     'the client document',
