@@ -5,7 +5,8 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { endGroup, settledPss } from './process_group.mjs';
+import { endGroup, outsideWebKitProcesses, settledMemory } from './process_group.mjs';
+import { treePss } from './tree_pss.mjs';
 
 // The same environment for every program: a fresh profile and runtime folder (so no other
 // running instance is found), GTK's default theme (whose window background the probe knows) and
@@ -56,8 +57,15 @@ export async function measureLaunch(probe, binary) {
     const start = await runProbe(probe, binary, freshEnvironment(home));
     try {
       if (start.paintedMs === null) throw new Error(`${binary} never painted:\n${start.log()}`);
-      const memory = await settledPss(start.pid);
-      memory.processes = memory.processes.map((p) => ({ ...p, kind: kindOf(p, start.pid) }));
+      const memory = await settledMemory(start.pid);
+      const tree = treePss(memory.processes.map((p) => p.pid));
+      memory.treeKiB = tree.totalKiB;
+      memory.processes = memory.processes.map((p) => ({
+        ...p,
+        kind: kindOf(p, start.pid),
+        treeKiB: tree.byPid.get(p.pid),
+      }));
+      memory.outsiders = outsideWebKitProcesses(start.pid);
       return { mappedMs: start.mappedMs, paintedMs: start.paintedMs, memory };
     } finally {
       await endGroup(start.pid);

@@ -1,5 +1,5 @@
 // The processes of one process group (a program and the WebKit processes it started), their
-// proportional memory, and ending them.
+// memory, and ending them.
 import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -10,28 +10,31 @@ function statFields(pid) {
   return { name: stat.slice(stat.indexOf('(') + 1, close), rest: stat.slice(close + 2).split(' ') };
 }
 
-function groupMembers(group) {
-  const members = [];
+function allProcesses() {
+  const processes = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const { name, rest } = statFields(entry);
-      if (Number(rest[2]) === group && rest[0] !== 'Z') members.push({ pid: Number(entry), name });
+      if (rest[0] !== 'Z') processes.push({ pid: Number(entry), name, group: Number(rest[2]) });
     } catch {
       // The process ended while the list was read.
     }
   }
-  return members;
+  return processes;
 }
 
-// Proportional set size in KiB, from the kernel's per-process summary.
+const groupMembers = (group) => allProcesses().filter((p) => p.group === group);
+
+// Proportional set size in KiB (shared pages split between all processes mapping them), from the
+// kernel's per-process summary.
 function pssKiB(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
   return Number(/^Pss:\s+(\d+) kB$/m.exec(rollup)[1]);
 }
 
-// PSS of every live member, by process.
-export function groupPss(group) {
+// Memory of every live member, by process and in total.
+function groupMemory(group) {
   const processes = [];
   for (const member of groupMembers(group)) {
     try {
@@ -40,7 +43,12 @@ export function groupPss(group) {
       // The process ended while it was read.
     }
   }
-  return { totalKiB: processes.reduce((sum, p) => sum + p.pssKiB, 0), processes };
+  return { pssKiB: processes.reduce((total, p) => total + p.pssKiB, 0), processes };
+}
+
+// WebKit processes outside the group: they map the same libraries, so they lower its PSS.
+export function outsideWebKitProcesses(group) {
+  return allProcesses().filter((p) => p.group !== group && p.name.startsWith('WebKit')).length;
 }
 
 // Settled: the total holds within 1% over the last five samples, half a second apart.
@@ -49,13 +57,13 @@ const SAMPLE_WINDOW = 5;
 const TOLERANCE = 0.01;
 const SETTLE_LIMIT_MS = 20000;
 
-// The group's PSS once settled, or the last sample (marked unsettled) after the limit.
-export async function settledPss(group) {
+// The group's memory once its PSS settled, or the last sample (marked unsettled) after the limit.
+export async function settledMemory(group) {
   const samples = [];
   const end = Date.now() + SETTLE_LIMIT_MS;
   for (;;) {
-    samples.push(groupPss(group));
-    const recent = samples.slice(-SAMPLE_WINDOW).map((sample) => sample.totalKiB);
+    samples.push(groupMemory(group));
+    const recent = samples.slice(-SAMPLE_WINDOW).map((sample) => sample.pssKiB);
     const spread = Math.max(...recent) - Math.min(...recent);
     const settled = recent.length === SAMPLE_WINDOW && spread <= TOLERANCE * recent.at(-1);
     if (settled || Date.now() > end) return { ...samples.at(-1), settled };

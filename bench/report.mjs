@@ -8,9 +8,12 @@ const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const HOW = `
   first paint: time from fork to the first grab of the window (every 5 ms, MIT-SHM) that shows
   anything but all black (undrawn) or all #f6f5f4 (GTK's window background before the web view
-  has a frame). PSS: sum of Pss in /proc/<pid>/smaps_rollup over the program's process group once
-  the total holds within 1% over 2 s. Bridge: WebKit floors performance.now() to 1 ms, so each
-  call starts on a tick and the unused part of its last tick is counted in clock reads.`;
+  has a frame). Memory is read once the tree's PSS holds within 1% over 2 s. PSS of the tree,
+  kernel: the sum of Pss in /proc/<pid>/smaps_rollup over the program's process group, where
+  shared pages are also split with unrelated processes. PSS within the tree: page frames from
+  /proc/<pid>/pagemap, each split only between the tree's own mappings (the total is the tree's
+  distinct resident pages). Bridge: WebKit floors performance.now() to 1 ms, so each call starts
+  on a tick and the unused part of its last tick is counted in clock reads.`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
@@ -27,10 +30,10 @@ function compare(label, kivora, bare, format) {
   );
 }
 
-// The PSS of one kind of process (UI, web, network) in each run.
-const pssOfKind = (runs, kind) =>
+// The PSS within the tree of one kind of process (UI, web, network) in each run.
+const treePssOfKind = (runs, kind) =>
   runs.map((run) =>
-    run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p.pssKiB, 0),
+    run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p.treeKiB, 0),
   );
 
 function printLaunches(kivora, bare) {
@@ -41,12 +44,26 @@ function printLaunches(kivora, bare) {
   ]) {
     compare(label, kivora.map(pick), bare.map(pick), ms);
   }
-  const total = (run) => run.memory.totalKiB;
-  compare('PSS of the process tree', kivora.map(total), bare.map(total), mib);
+  const paired = kivora.map((run, i) => run.paintedMs / bare[i].paintedMs);
+  const pairedRatio = (value) => value.toFixed(2);
+  console.log(
+    `  ${''.padEnd(26)}first paint, kivora ÷ bare of the same round: ${spread(paired, pairedRatio)}`,
+  );
+  const pss = (run) => run.memory.pssKiB;
+  compare('PSS of the tree, kernel', kivora.map(pss), bare.map(pss), mib);
+  const tree = (run) => run.memory.treeKiB;
+  compare('PSS within the tree', kivora.map(tree), bare.map(tree), mib);
   const all = [...kivora, ...bare];
   const kinds = new Set(all.flatMap((run) => run.memory.processes.map((p) => p.kind)));
   for (const kind of kinds) {
-    compare(`  ${kind}`, pssOfKind(kivora, kind), pssOfKind(bare, kind), mib);
+    compare(`  ${kind}`, treePssOfKind(kivora, kind), treePssOfKind(bare, kind), mib);
+  }
+  const shared = all.filter((run) => run.memory.outsiders > 0).length;
+  if (shared > 0) {
+    console.log(
+      `  (in ${shared} of ${all.length} runs other WebKit programs on the machine shared library` +
+        ' pages, lowering the kernel PSS)',
+    );
   }
   const unsettled = all.filter((run) => !run.memory.settled).length;
   if (unsettled > 0) {
