@@ -1,5 +1,5 @@
 // One cold launch of a program in a fresh home: time to its first paint (through the first_paint
-// probe), then the settled PSS of its process tree, then the end of it.
+// probe), then the memory of its process tree once settled, then the end of it.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';

@@ -45,10 +45,8 @@ function printLaunches(kivora, bare) {
     compare(label, kivora.map(pick), bare.map(pick), ms);
   }
   const paired = kivora.map((run, i) => run.paintedMs / bare[i].paintedMs);
-  const pairedRatio = (value) => value.toFixed(2);
-  console.log(
-    `  ${''.padEnd(26)}first paint, kivora ÷ bare of the same round: ${spread(paired, pairedRatio)}`,
-  );
+  const ratio = (value) => value.toFixed(2);
+  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(paired, ratio)}`);
   const pss = (run) => run.memory.pssKiB;
   compare('PSS of the tree, kernel', kivora.map(pss), bare.map(pss), mib);
   const tree = (run) => run.memory.treeKiB;

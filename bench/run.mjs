@@ -20,10 +20,11 @@ for (let round = 0; round <= LAUNCHES; round += 1) {
   for (const [name, binary] of Object.entries(programs)) {
     const run = await measureLaunch(probe, binary);
     const label = round === 0 ? 'warm-up' : `${round}/${LAUNCHES}`;
-    const pss = (run.memory.pssKiB / 1024).toFixed(1);
+    const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
     console.log(
       `${label.padEnd(8)} ${name.padEnd(7)} mapped ${run.mappedMs.toFixed(0)} ms, ` +
-        `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${pss} MiB`,
+        `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${mib(run.memory.pssKiB)} ` +
+        `(within the tree ${mib(run.memory.treeKiB)})`,
     );
     if (round > 0) runs[name].push(run);
   }
