@@ -59,11 +59,11 @@ export async function measureLaunch(probe, binary) {
       if (start.paintedMs === null) throw new Error(`${binary} never painted:\n${start.log()}`);
       const memory = await settledMemory(start.pid);
       const tree = treePss(memory.processes.map((p) => p.pid));
-      memory.treeKiB = tree.totalKiB;
+      memory.treeKiB = tree?.totalKiB ?? null;
       memory.processes = memory.processes.map((p) => ({
         ...p,
         kind: kindOf(p, start.pid),
-        treeKiB: tree.byPid.get(p.pid),
+        treeKiB: tree?.byPid.get(p.pid) ?? null,
       }));
       memory.outsiders = outsideWebKitProcesses(start.pid);
       return { mappedMs: start.mappedMs, paintedMs: start.paintedMs, memory };

@@ -12,8 +12,9 @@ const HOW = `
   kernel: the sum of Pss in /proc/<pid>/smaps_rollup over the program's process group, where
   shared pages are also split with unrelated processes. PSS within the tree: page frames from
   /proc/<pid>/pagemap, each split only between the tree's own mappings (the total is the tree's
-  distinct resident pages). Bridge: WebKit floors performance.now() to 1 ms, so each call starts
-  on a tick and the unused part of its last tick is counted in clock reads.`;
+  distinct resident pages; without root the rows per process are kernel PSS instead). Bridge:
+  WebKit floors performance.now() to 1 ms, so each call starts on a tick and the unused part of
+  its last tick is counted in clock reads.`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
@@ -30,10 +31,10 @@ function compare(label, kivora, bare, format) {
   );
 }
 
-// The PSS within the tree of one kind of process (UI, web, network) in each run.
-const treePssOfKind = (runs, kind) =>
+// The memory (`key`) of one kind of process (UI, web, network) in each run.
+const ofKind = (runs, kind, key) =>
   runs.map((run) =>
-    run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p.treeKiB, 0),
+    run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p[key], 0),
   );
 
 function printLaunches(kivora, bare) {
@@ -49,12 +50,18 @@ function printLaunches(kivora, bare) {
   console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(paired, ratio)}`);
   const pss = (run) => run.memory.pssKiB;
   compare('PSS of the tree, kernel', kivora.map(pss), bare.map(pss), mib);
-  const tree = (run) => run.memory.treeKiB;
-  compare('PSS within the tree', kivora.map(tree), bare.map(tree), mib);
   const all = [...kivora, ...bare];
+  const withinTree = all.every((run) => run.memory.treeKiB !== null);
+  if (withinTree) {
+    const tree = (run) => run.memory.treeKiB;
+    compare('PSS within the tree', kivora.map(tree), bare.map(tree), mib);
+  } else {
+    console.log(`  ${'PSS within the tree'.padEnd(26)}needs root (page frame numbers)`);
+  }
+  const key = withinTree ? 'treeKiB' : 'pssKiB';
   const kinds = new Set(all.flatMap((run) => run.memory.processes.map((p) => p.kind)));
   for (const kind of kinds) {
-    compare(`  ${kind}`, treePssOfKind(kivora, kind), treePssOfKind(bare, kind), mib);
+    compare(`  ${kind}`, ofKind(kivora, kind, key), ofKind(bare, kind, key), mib);
   }
   const shared = all.filter((run) => run.memory.outsiders > 0).length;
   if (shared > 0) {

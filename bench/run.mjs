@@ -23,8 +23,8 @@ for (let round = 0; round <= LAUNCHES; round += 1) {
     const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
     console.log(
       `${label.padEnd(8)} ${name.padEnd(7)} mapped ${run.mappedMs.toFixed(0)} ms, ` +
-        `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${mib(run.memory.pssKiB)} ` +
-        `(within the tree ${mib(run.memory.treeKiB)})`,
+        `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${mib(run.memory.pssKiB)}` +
+        (run.memory.treeKiB === null ? '' : ` (within the tree ${mib(run.memory.treeKiB)})`),
     );
     if (round > 0) runs[name].push(run);
   }

@@ -2,7 +2,8 @@
 // they map is split only between the mappings inside the set. The kernel's PSS also splits
 // library pages with unrelated processes (another WebKit program running at the same time lowers
 // it), which makes it drift on a shared machine. Reads /proc/<pid>/smaps for the resident areas
-// and /proc/<pid>/pagemap for their page frames (needs root to see frame numbers).
+// and /proc/<pid>/pagemap for their page frames. Only root sees frame numbers: for anyone else
+// there is no answer (null).
 import { closeSync, openSync, readFileSync, readSync } from 'node:fs';
 
 const PAGE_KIB = 4;
@@ -24,6 +25,7 @@ function residentAreas(pid) {
   return areas;
 }
 
+// The frames, or null when the kernel hides their numbers.
 function pageFrames(pid) {
   const frames = [];
   const pagemap = openSync(`/proc/${pid}/pagemap`, 'r');
@@ -33,7 +35,7 @@ function pageFrames(pid) {
       readSync(pagemap, new Uint8Array(entries.buffer), 0, entries.byteLength, (start / 4096) * 8);
       for (const entry of entries) {
         if (!(entry & PRESENT)) continue;
-        if (!(entry & FRAME)) throw new Error('reading page frame numbers needs root');
+        if (!(entry & FRAME)) return null;
         frames.push(entry & FRAME);
       }
     }
@@ -43,9 +45,10 @@ function pageFrames(pid) {
   return frames;
 }
 
-// KiB per pid, and their sum (the number of distinct page frames the set maps).
+// KiB per pid, and their sum (the number of distinct page frames the set maps); null without root.
 export function treePss(pids) {
   const framesOf = new Map(pids.map((pid) => [pid, pageFrames(pid)]));
+  if ([...framesOf.values()].includes(null)) return null;
   const mappings = new Map();
   for (const frames of framesOf.values()) {
     for (const frame of frames) mappings.set(frame, (mappings.get(frame) ?? 0) + 1);
