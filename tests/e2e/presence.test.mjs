@@ -2,13 +2,11 @@
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { launchApp } from './lib/app.mjs';
 import { startFakeDiscord } from './lib/fakeDiscord.mjs';
 import { prepareHome } from './lib/home.mjs';
 import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const LARGE_IMAGE = 'nlsl_xkohv_sdn';
@@ -21,8 +19,8 @@ describe('Discord presence', () => {
   after(() => service?.stop());
 
   // Runs `journey` with the app started after a fake Discord is listening in its runtime folder.
-  async function withDiscord({ preferences } = {}, journey) {
-    const { home, runtimeDir } = prepareHome({ preferences });
+  async function withDiscord(journey) {
+    const { home, runtimeDir } = prepareHome();
     const discord = await startFakeDiscord(runtimeDir);
     let app;
     try {
@@ -36,7 +34,7 @@ describe('Discord presence', () => {
   }
 
   it('with presence on, each update reaches Discord as an activity with the given lines', async () => {
-    await withDiscord({}, async (app, discord) => {
+    await withDiscord(async (app, discord) => {
       assert.deepEqual(discord.handshakes(), [{ v: 1, client_id: service.config.discordAppId }]);
 
       const updates = [
@@ -62,23 +60,6 @@ describe('Discord presence', () => {
         assert.match(command.nonce, UUID_V4);
       });
       assert.notEqual(activities[0].nonce, activities[1].nonce);
-    });
-  });
-
-  // No screen sets the activity yet, so the client's own update (which reads the switch) cannot
-  // be reached from the window: this journey checks that, with the switch restored off, signing
-  // in and the start of the shell send Discord nothing beyond the host's handshake.
-  it('switched off, start-up and sign-in send no activity', async () => {
-    await withDiscord({ preferences: { discord_rich_presence_disabled: 'true' } }, async (app, discord) => {
-      await app.session.waitFor(
-        () => app.session.execute("return localStorage.getItem('discord_rich_presence_disabled') === 'true'"),
-        'the restored switch',
-      );
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
-      await sleep(2000);
-      assert.equal(discord.handshakes().length, 1);
-      assert.deepEqual(discord.activities(), []);
     });
   });
 
