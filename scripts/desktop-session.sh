@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a command in a throw-away desktop session: a private D-Bus session, a temporary home with
+# its own runtime folder, an unlocked keyring for the Secret Service, and — when there is no
+# display, or under CI — a virtual display with a window manager.
+# usage: scripts/desktop-session.sh <command> [args…]
+set -euo pipefail
+
+if [ -z "${KIVORA_DESKTOP_SESSION:-}" ]; then
+  export KIVORA_DESKTOP_SESSION=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
+export HOME="$(mktemp -d -t kivora-session-XXXXXX)"
+export XDG_RUNTIME_DIR="$HOME/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cleanup() {
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$HOME"
+}
+trap cleanup EXIT
+
+if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
+  display=":$((90 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  sleep 0.5
+fi
+
+# The keyring is created on first use and unlocked with a fixed test password.
+eval "$(printf 'kivora-session' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+export GNOME_KEYRING_CONTROL
+
+"$@"
