@@ -43,7 +43,7 @@ constexpr std::string_view kTemplate = R"JS((() => {
 
   const format = (part) => {
     if (typeof part === 'string') return part;
-    if (part instanceof Error) return part.stack || String(part);
+    if (part instanceof Error) return String(part);
     try { return JSON.stringify(part) ?? String(part); } catch { return String(part); }
   };
   for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
