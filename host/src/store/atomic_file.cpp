@@ -8,18 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/random_hex.h"
+
 namespace kivora {
 namespace {
 
 std::string describe(int error) { return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"; }
-
-std::string random_suffix() {
-  unsigned char bytes[8];
-  randombytes_buf(bytes, sizeof bytes);
-  char hex[sizeof bytes * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  return hex;
-}
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -40,7 +34,7 @@ Result<Done> write_file_atomically(const std::filesystem::path& target, std::str
   if (sodium_init() < 0) return Result<Done>::failure("random source unavailable");
   const std::filesystem::path folder = target.parent_path();
   const std::filesystem::path temporary =
-      folder / ("." + target.filename().string() + ".tmp-" + random_suffix());
+      folder / ("." + target.filename().string() + ".tmp-" + random_hex(8));
 
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return Result<Done>::failure(describe(errno));

@@ -13,6 +13,7 @@
 #include "app/app_config.h"
 #include "app/app_paths.h"
 #include "app/identity.h"
+#include "app/random_hex.h"
 #include "bridge/event_commands.h"
 #include "bridge/page_script.h"
 #include "deep_link/deep_link_service.h"
@@ -53,14 +54,6 @@ Options read_options(int argc, char** argv) {
   const char* dev = std::getenv("KIVORA_DEV_SERVER");
   options.dev_server = !kReleaseBuild && dev != nullptr && std::strcmp(dev, "1") == 0;
   return options;
-}
-
-std::string random_secret() {
-  unsigned char bytes[32];
-  randombytes_buf(bytes, sizeof bytes);
-  char hex[sizeof bytes * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  return hex;
 }
 
 std::string shell_version() {
@@ -105,7 +98,7 @@ int run_app(int argc, char** argv) {
   static bridge::Dispatcher dispatcher;
   std::vector<std::string> own_origins{kAppOrigin};
   if (options.dev_server) own_origins.emplace_back(kDevServer);
-  const std::string secret = random_secret();
+  const std::string secret = random_hex(32);
   static PageBridge page_bridge(dispatcher, secret, own_origins);
   const bridge::EventEmitter emit = [](const std::string& event, const bridge::Json& payload) {
     page_bridge.events().emit(event, payload);
