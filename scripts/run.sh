@@ -19,7 +19,9 @@ done
 echo "stand-in service on http://127.0.0.1:$port (demo viewer: demo / demo12345)"
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/bin/kivora" "$@"
+  # The service stops when the window closes.
+  "$build/bin/kivora" "$@"
+  exit
 fi
 
 # No display: a virtual one, the window on it for a while, and a screenshot of it.
