@@ -7,10 +7,8 @@
 
 namespace kivora {
 
-SessionSecrets::SessionSecrets(std::unique_ptr<SecretBackend> service,
-                               std::function<std::unique_ptr<SecretBackend>()> open_fallback,
-                               std::ostream& warnings)
-    : service_(std::move(service)), open_fallback_(std::move(open_fallback)), warnings_(warnings) {}
+SessionSecrets::SessionSecrets(Opener open_service, Opener open_fallback, std::ostream& warnings)
+    : open_service_(std::move(open_service)), open_fallback_(std::move(open_fallback)), warnings_(warnings) {}
 
 SecretBackend& SessionSecrets::fallback() {
   if (!fallback_) {
@@ -23,6 +21,10 @@ SecretBackend& SessionSecrets::fallback() {
 
 template <typename Call>
 auto SessionSecrets::with_backend(Call call) -> decltype(call(std::declval<SecretBackend&>())) {
+  if (!service_opened_) {
+    service_opened_ = true;
+    service_ = open_service_();
+  }
   if (service_) {
     auto result = call(*service_);
     if (result.ok()) return result;

@@ -12,10 +12,10 @@ namespace kivora {
 
 class SessionSecrets {
  public:
-  // `service` may be null (no secret service on this system); `open_fallback` makes the file
-  // store the first time it is needed.
-  SessionSecrets(std::unique_ptr<SecretBackend> service,
-                 std::function<std::unique_ptr<SecretBackend>()> open_fallback, std::ostream& warnings);
+  using Opener = std::function<std::unique_ptr<SecretBackend>()>;
+  // Both stores are opened the first time a secret is needed, not at start-up. `open_service`
+  // may give null (no secret service on this system); the file store is used then.
+  SessionSecrets(Opener open_service, Opener open_fallback, std::ostream& warnings);
 
   Result<std::optional<std::string>> get(const std::string& name);
   Result<Done> set(const std::string& name, const std::string& value);
@@ -26,8 +26,10 @@ class SessionSecrets {
   auto with_backend(Call call) -> decltype(call(std::declval<SecretBackend&>()));
   SecretBackend& fallback();
 
+  Opener open_service_;
+  Opener open_fallback_;
+  bool service_opened_ = false;
   std::unique_ptr<SecretBackend> service_;
-  std::function<std::unique_ptr<SecretBackend>()> open_fallback_;
   std::unique_ptr<SecretBackend> fallback_;
   std::ostream& warnings_;
 };

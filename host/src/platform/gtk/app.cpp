@@ -118,9 +118,9 @@ int run_app(int argc, char** argv) {
     listen_for_launches(*claim.server,
                         [](const instance::Launch& later) { instance::on_second_launch(later, deep_links, std::cout); });
   }
-  static SessionSecrets secrets(
-      connect_secret_service(*data_dir), [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
-      std::cerr);
+  static SessionSecrets secrets([dir = *data_dir] { return connect_secret_service(dir); },
+                                [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
+                                std::cerr);
   register_session_operations(dispatcher, secrets);
 
   // Discord presence: one bounded connection attempt, before any window exists.
