@@ -139,7 +139,14 @@ describe('sign-in', () => {
     await service.control('POST', 'sessions/revoke', { username: 'demo' });
     const again = await launchApp({ config: service.config, home });
     try {
-      await again.session.waitForSelector('[data-testid="sign-in-form"]', 15000);
+      // The cached user shows the shell first; the refused users/me then brings sign-in back.
+      await again.session.waitFor(
+        async () =>
+          (await requestedAddresses(again.session, service.base)).some((address) => address.endsWith('/api/users/me')),
+        'the users/me answer',
+        15000,
+      );
+      await again.session.waitForSelector('[data-testid="sign-in-form"]');
       assert.equal((await again.session.findAll('.side-navigation')).length, 0);
     } finally {
       await again.close();
