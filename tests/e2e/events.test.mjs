@@ -31,6 +31,14 @@ describe('events channel', () => {
       timeout,
     );
 
+  // From a window whose channel carries no user yet: signs in as demo and waits for the channel.
+  const signInAsDemo = async (session) => {
+    await waitForUsers(session, []);
+    await signInWithPassword(session, 'demo', 'demo12345');
+    await shellShown(session);
+    await waitForUsers(session, ['demo']);
+  };
+
   it('opens with the token of the viewer who signs in, and not before', async () => {
     const { attempts: before } = await channel();
     const app = await launchApp({ config: service.config });
@@ -53,10 +61,7 @@ describe('events channel', () => {
   it('opens again 3 s after the service drops it, once', async () => {
     const app = await launchApp({ config: service.config });
     try {
-      await waitForUsers(app.session, []);
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
-      await waitForUsers(app.session, ['demo']);
+      await signInAsDemo(app.session);
       const { attempts: before } = await channel();
 
       const dropped = Date.now();
@@ -77,10 +82,7 @@ describe('events channel', () => {
   it("after sign-out and another viewer's sign-in, carries only the new viewer's token", async () => {
     const app = await launchApp({ config: service.config });
     try {
-      await waitForUsers(app.session, []);
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
-      await waitForUsers(app.session, ['demo']);
+      await signInAsDemo(app.session);
 
       await useUserControl(app.session, 'Выйти');
       await formReady(app.session);

@@ -1,19 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { installRecordingFetch } from '../testing/recordingFetch';
 import { ApiClient } from './apiClient';
 import { ApiError } from './apiError';
 import { apiPath } from './apiPath';
 
-let host: FakeHost;
-beforeEach(() => {
-  host = installFakeHost();
-});
-afterEach(() => {
-  host.uninstall();
-  vi.unstubAllGlobals();
-});
+fakeHostForEachTest();
 
 describe('ApiClient', () => {
   it('puts relative paths under the API host and leaves absolute addresses alone', async () => {

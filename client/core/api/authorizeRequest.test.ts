@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { storeSessionValue, readSessionValue } from '../session/sessionValues';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { installRecordingFetch, type FakeAnswer, type RecordedRequest } from '../testing/recordingFetch';
 import { ApiClient } from './apiClient';
 
@@ -34,15 +34,9 @@ const tokenService = (request: RecordedRequest): FakeAnswer | undefined => {
 const summary = (requests: RecordedRequest[]) =>
   requests.map((r) => `${r.method} ${r.url.replace(API, '')} ${r.headers.authorization ?? '-'}`);
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
 beforeEach(() => {
-  host = installFakeHost();
   vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 describe('authorizeRequest', () => {

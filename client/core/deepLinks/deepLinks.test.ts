@@ -1,26 +1,20 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { readSessionValue } from '../session/sessionValues';
 import { initialCommonFields } from '../state/commonSlice';
 import { createAppStore } from '../state/store';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { installRecordingFetch, type RecordedRequest } from '../testing/recordingFetch';
 import { handleDeepLink } from './handleDeepLink';
 import { listenForDeepLinks } from './listenForDeepLinks';
 import { redactLink } from './redactLink';
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
+quietConsole();
 let requests: RecordedRequest[];
 beforeEach(() => {
-  host = installFakeHost();
   requests = installRecordingFetch((r) => (r.url.endsWith('users/me') ? { status: 200, body: { username: 'demo' } } : undefined));
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 const fields = (store: ReturnType<typeof createAppStore>) => store.getState().common.common;

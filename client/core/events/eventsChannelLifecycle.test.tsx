@@ -5,8 +5,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pageScreens } from '../navigation/screens';
 import { storeGrant } from '../session/sessionGrant';
 import { AppRoot } from '../shell/AppRoot';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { installRecordingFetch } from '../testing/recordingFetch';
+import { quietConsole } from '../testing/quietConsole';
 import { renderWithProviders } from '../testing/renderWithProviders';
 import { useWsRef } from './EventsChannelContext';
 import { installFakeWebSocketService, type FakeWebSocketService } from './fakeWebSocketService';
@@ -26,11 +27,11 @@ function WatchingScreen() {
   );
 }
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
+quietConsole();
 let ws: FakeWebSocketService;
 const screenBefore = pageScreens['player-kodik'];
 beforeEach(() => {
-  host = installFakeHost();
   ws = installFakeWebSocketService(host);
   installRecordingFetch((request) =>
     request.url.endsWith('users/me')
@@ -38,15 +39,10 @@ beforeEach(() => {
       : undefined,
   );
   pageScreens['player-kodik'] = WatchingScreen;
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
 });
 afterEach(() => {
   pageScreens['player-kodik'] = screenBefore;
-  host.uninstall();
   vi.useRealTimers();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 const settle = () => act(() => new Promise((resolve) => setImmediate(resolve)));

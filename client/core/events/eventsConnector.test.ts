@@ -2,14 +2,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { WebSocketDelivery } from '../host/websocket';
 import { storeGrant } from '../session/sessionGrant';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { EventsConnector } from './eventsConnector';
 import { installFakeWebSocketService, type FakeWebSocketService } from './fakeWebSocketService';
 
 const EVENTS_ADDRESS = 'ws://127.0.0.1:8790/api/events/ws/connect';
 const DROPPED = 'WebSocket error: the connection closed without a closing handshake';
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
+quietConsole();
 let ws: FakeWebSocketService;
 let connector: EventsConnector;
 
@@ -23,19 +25,14 @@ const logLines = () => vi.mocked(console.log).mock.calls.map((call) => call.join
 
 beforeEach(async () => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-  host = installFakeHost();
   ws = installFakeWebSocketService(host);
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
   await storeGrant('tok-a', 'ref-a');
   connector = new EventsConnector();
 });
 afterEach(async () => {
   connector.close();
   await settle();
-  host.uninstall();
   vi.useRealTimers();
-  vi.restoreAllMocks();
 });
 
 describe('events channel', () => {

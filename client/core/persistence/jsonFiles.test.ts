@@ -1,19 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { loadJson, saveJson } from './jsonFiles';
 
 describe('JSON files', () => {
-  let host: FakeHost;
-  beforeEach(() => {
-    host = installFakeHost();
-    vi.spyOn(console, 'log').mockImplementation(() => {});
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-  });
-  afterEach(() => {
-    host.uninstall();
-    vi.restoreAllMocks();
-  });
+  const host = fakeHostForEachTest();
+  quietConsole();
 
   it('writes JSON indented by two spaces and reads it back', async () => {
     await saveJson('test.json', { id: 1, name: 'тест' });

@@ -1,19 +1,14 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { getPreferredTranslation, getSkipTime, readJsonPreference, setPreferredTranslation } from './preferenceHelpers';
 import { addRecentSearch, getRecentSearches, removeRecentSearch } from './recentSearches';
 
-let host: FakeHost;
+fakeHostForEachTest();
+quietConsole();
 beforeEach(() => {
   window.localStorage.clear();
-  host = installFakeHost();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.restoreAllMocks();
 });
 
 describe('getSkipTime', () => {

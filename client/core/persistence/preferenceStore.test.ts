@@ -1,18 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { quietConsole } from '../testing/quietConsole';
 import { getPreference, restorePreferences, setPreference } from './preferenceStore';
 
 describe('preference store', () => {
   let host: FakeHost;
+  quietConsole();
   beforeEach(() => {
     window.localStorage.clear();
-    vi.spyOn(console, 'log').mockImplementation(() => {});
-    vi.spyOn(console, 'error').mockImplementation(() => {});
   });
   afterEach(() => {
     host.uninstall();
-    vi.restoreAllMocks();
   });
 
   it('ends with the latest complete set even when an earlier write is slower', async () => {

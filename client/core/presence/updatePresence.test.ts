@@ -1,19 +1,14 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 
 import { PreferenceKey } from '../persistence/storageKeys';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { updatePresence } from './updatePresence';
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
+quietConsole();
 beforeEach(() => {
-  host = installFakeHost();
   window.localStorage.clear();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.restoreAllMocks();
 });
 
 const presenceCommands = () => host.commands.filter((c) => c.command === 'update_rich_presence');

@@ -1,20 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { clearSession, storeGrant } from './sessionGrant';
 import { readSessionValue, readUnexpiredSessionValue, storeSessionValue } from './sessionValues';
 
 describe('session values', () => {
-  let host: FakeHost;
+  const host = fakeHostForEachTest();
   beforeEach(() => {
-    host = installFakeHost();
     window.localStorage.clear();
     vi.spyOn(console, 'error').mockImplementation(() => {});
   });
   afterEach(() => {
-    host.uninstall();
     vi.useRealTimers();
-    vi.restoreAllMocks();
   });
 
   it('keeps the value with its expiry time and, once expired, reads the copy', async () => {

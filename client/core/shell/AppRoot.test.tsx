@@ -1,26 +1,20 @@
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 
 import { storeGrant } from '../session/sessionGrant';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { installRecordingFetch, type RecordedRequest } from '../testing/recordingFetch';
 import { renderWithProviders } from '../testing/renderWithProviders';
 import { AppRoot } from './AppRoot';
 
 const user = { id: 'u-1', username: 'demo', level: 7 };
 
-let host: FakeHost;
+const host = fakeHostForEachTest();
+quietConsole();
 let requests: RecordedRequest[];
 beforeEach(() => {
-  host = installFakeHost();
   requests = installRecordingFetch();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 const railShown = () => screen.queryByRole('navigation') !== null;

@@ -1,9 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { storeGrant } from '../session/sessionGrant';
 import { setUserInfo } from '../state/commonSlice';
 import { createAppStore } from '../state/store';
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { installRecordingFetch, type FakeAnswer, type RecordedRequest } from '../testing/recordingFetch';
 import { getUserInfo } from './getUserInfo';
 import { restoreSession } from './restoreSession';
@@ -11,17 +12,8 @@ import { restoreSession } from './restoreSession';
 const cachedUser = { id: 'u-1', username: 'old', level: 3 };
 const freshUser = { id: 'u-1', username: 'demo', level: 4 };
 
-let host: FakeHost;
-beforeEach(async () => {
-  host = installFakeHost();
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
-});
+const host = fakeHostForEachTest();
+quietConsole();
 
 // Answers "users/me" with the given answer, held back until released.
 function serviceAnswering(me: FakeAnswer) {

@@ -1,22 +1,15 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
 import { findCachedTitle, mergeCachedTitles, storeCachedTitle } from './titlesCache';
 
 const title = (id: number, name = `t${id}`) => ({ id, titles: { russian: name } });
 const cachedIds = () => (host.readFile('animes.json') as { id: number }[]).map((t) => t.id);
 
-let host: FakeHost;
-beforeEach(() => {
-  // Early writes are slower, so interleaved read-modify-write sequences would lose records.
-  host = installFakeHost({ writeDelay: (call) => Math.max(0, 20 - call * 5) });
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-afterEach(() => {
-  host.uninstall();
-  vi.restoreAllMocks();
-});
+// Early writes are slower, so interleaved read-modify-write sequences would lose records.
+const host = fakeHostForEachTest({ writeDelay: (call) => Math.max(0, 20 - call * 5) });
+quietConsole();
 
 describe('titles cache', () => {
   it('loses no record when merges run concurrently', async () => {
