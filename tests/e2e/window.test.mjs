@@ -96,8 +96,11 @@ describe('host window and bridge', () => {
          });`,
         [origin],
       );
-      assert.equal(result.value.hasHost, false);
-      assert.equal(result.value.value, undefined, 'the frame must not get a document');
+      // The frame sees the message handler but not the client's object, and the host refuses it.
+      assert.deepEqual(result.value, {
+        hasHost: false,
+        error: "request refused: not from the application's own document",
+      });
     });
 
     it('refuses a page the view was navigated to', async () => {
