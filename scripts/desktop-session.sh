@@ -21,10 +21,10 @@ cleanup() {
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
-  display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  export DISPLAY="$display"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # Xvfb picks a free display number and writes it once it is ready.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$HOME/.display" >/dev/null 2>&1 &
+  for _ in $(seq 100); do [ -s "$HOME/.display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$HOME/.display")"
   openbox >/dev/null 2>&1 &
   sleep 0.5
 fi

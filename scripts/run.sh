@@ -8,7 +8,7 @@ data="$build/service-data"
 port=8790
 mkdir -p "$data"
 
-cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; }
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -f "${display_file:-}"; }
 trap cleanup EXIT
 
 "$build/bin/kivora-service" --port "$port" --data "$data" --media "$build/demo-media" &
@@ -25,10 +25,11 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a virtual one, the window on it for a while, and a screenshot of it.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+display_file="$(mktemp)"
+# Xvfb picks a free display number and writes it once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
 openbox >/dev/null 2>&1 &
 dbus-run-session -- "$build/bin/kivora" "$@" &
 sleep "${KIVORA_SCREENSHOT_DELAY:-8}"
