@@ -32,13 +32,10 @@ Result<AppConfig> parse_app_config(const std::string& text) {
     }
   }
   AppConfig config;
-  config.api_host = values["apiHost"];
   config.site_host = values["siteHost"];
   config.mirror_site_host = values["mirrorSiteHost"];
-  config.update_host = values["updateHost"];
   config.discord_app_id = values["discordAppId"];
   config.discord_large_image_text = values["discordLargeImageText"];
-  config.update_public_key = values["updatePublicKey"];
   config.values = std::move(values);
   return Result<AppConfig>::success(std::move(config));
 }

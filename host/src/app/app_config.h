@@ -10,13 +10,10 @@ namespace kivora {
 
 struct AppConfig {
   nlohmann::json values;  // every key, handed to the page as it is
-  std::string api_host;
   std::string site_host;
   std::string mirror_site_host;
-  std::string update_host;
   std::string discord_app_id;
   std::string discord_large_image_text;
-  std::string update_public_key;
 };
 
 // Parses a configuration document; every address and id must be present as a non-empty text.

@@ -26,18 +26,22 @@ bool same_secret(const std::string& given, const std::string& expected) {
 
 }  // namespace
 
+bool is_from_own_document(const Json& message, const std::string& secret, std::string_view document_uri,
+                          const std::vector<std::string>& own_origins) {
+  if (!message.is_object() || !message.contains("secret") || !message["secret"].is_string() ||
+      !same_secret(message["secret"].get<std::string>(), secret)) {
+    return false;
+  }
+  const std::string origin = origin_of(document_uri);
+  return std::find(own_origins.begin(), own_origins.end(), origin) != own_origins.end();
+}
+
 Result<PageRequest> read_page_request(const Json& message, const std::string& secret,
                                       std::string_view document_uri,
                                       const std::vector<std::string>& own_origins) {
   using R = Result<PageRequest>;
-  const std::string refused = "request refused: not from the application's own document";
-  if (!message.is_object() || !message.contains("secret") || !message["secret"].is_string() ||
-      !same_secret(message["secret"].get<std::string>(), secret)) {
-    return R::failure(refused);
-  }
-  const std::string origin = origin_of(document_uri);
-  if (std::find(own_origins.begin(), own_origins.end(), origin) == own_origins.end()) {
-    return R::failure(refused);
+  if (!is_from_own_document(message, secret, document_uri, own_origins)) {
+    return R::failure("request refused: not from the application's own document");
   }
   if (!message.contains("command") || !message["command"].is_string()) {
     return R::failure("request without a command");

@@ -18,8 +18,12 @@ struct PageRequest {
 // The scheme, host and port of an address ("app://kivora/index.html" → "app://kivora").
 std::string origin_of(std::string_view uri);
 
-// Accepts a request only when it carries the script's secret and the view shows one of the
-// client's own origins.
+// Whether a message carries the script's secret while the view shows one of the client's own
+// origins.
+bool is_from_own_document(const Json& message, const std::string& secret, std::string_view document_uri,
+                          const std::vector<std::string>& own_origins);
+
+// Accepts a request only when it comes from the client's own document.
 Result<PageRequest> read_page_request(const Json& message, const std::string& secret,
                                       std::string_view document_uri,
                                       const std::vector<std::string>& own_origins);

@@ -73,7 +73,7 @@ WebKitWebView* on_automation_view(WebKitAutomationSession*, WebKitWebView* view)
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, WebKitWebView* view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string(kProductName).c_str());
-  webkit_application_info_set_version(info, 0, 5, 3);
+  webkit_application_info_set_version(info, kVersionParts[0], kVersionParts[1], kVersionParts[2]);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), view);

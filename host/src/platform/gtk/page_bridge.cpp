@@ -80,6 +80,11 @@ void PageBridge::attach(WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
+std::string PageBridge::document_uri() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri ? uri : "";
+}
+
 void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self) {
   if (event == WEBKIT_LOAD_COMMITTED) self->events_.forget_listeners();
 }
@@ -87,8 +92,7 @@ void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBrid
 gboolean PageBridge::on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 PageBridge* self) {
   const bridge::Reply answer = reply_to(message, reply);
-  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-  auto request = bridge::read_page_request(to_json(message), self->secret_, uri ? uri : "", self->own_origins_);
+  auto request = bridge::read_page_request(to_json(message), self->secret_, self->document_uri(), self->own_origins_);
   if (!request.ok()) {
     answer.fail(request.error());
     return TRUE;
@@ -101,9 +105,7 @@ gboolean PageBridge::on_console(WebKitUserContentManager*, JSCValue* message, We
                                 PageBridge* self) {
   const bridge::Reply answer = reply_to(message, reply);
   const Json line = to_json(message);
-  const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-  const Json request{{"secret", text_member(line, "secret")}, {"command", "console"}};
-  if (bridge::read_page_request(request, self->secret_, uri ? uri : "", self->own_origins_).ok()) {
+  if (bridge::is_from_own_document(line, self->secret_, self->document_uri(), self->own_origins_)) {
     std::cerr << "[console." << text_member(line, "level") << "] " << one_line(text_member(line, "text"))
               << std::endl;
   }

@@ -29,7 +29,8 @@ class PageBridge {
                              PageBridge* self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self);
 
-  bool from_own_document(const bridge::Json& message) const;
+  // The address of the document the view shows now.
+  std::string document_uri() const;
 
   const bridge::Dispatcher& dispatcher_;
   std::string secret_;
