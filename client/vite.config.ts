@@ -23,7 +23,7 @@ export default defineConfig({
   test: {
     root: fileURLToPath(new URL('.', import.meta.url)),
     environment: 'happy-dom',
-    include: ['core/**/*.test.{ts,tsx}', 'screens/**/*.test.{ts,tsx}', 'player/**/*.test.{ts,tsx}'],
+    include: ['app/**/*.test.{ts,tsx}', 'core/**/*.test.{ts,tsx}', 'screens/**/*.test.{ts,tsx}', 'player/**/*.test.{ts,tsx}'],
     setupFiles: ['core/testing/setup.ts'],
   },
 });

@@ -1,3 +1,5 @@
+import { hostConfig } from '../host/bridge';
+
 // Addresses and ids: compiled in at build time; a development host may hand the page another set.
 export interface AppConfig {
   apiHost: string;
@@ -17,5 +19,5 @@ export interface AppConfig {
 
 export const config: AppConfig = {
   ...(__KIVORA_BUILD_CONFIG__ as unknown as AppConfig),
-  ...((typeof window !== 'undefined' && window.kivoraHost?.config) || {}),
+  ...hostConfig(),
 };

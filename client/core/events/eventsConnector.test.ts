@@ -5,7 +5,7 @@ import { storeGrant } from '../session/sessionGrant';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
 import { EventsConnector } from './eventsConnector';
-import { installFakeWebSocketService, type FakeWebSocketService } from './fakeWebSocketService';
+import { installFakeWebSocketService, type FakeWebSocketService } from '../testing/fakeWebSocketService';
 
 const EVENTS_ADDRESS = 'ws://127.0.0.1:8790/api/events/ws/connect';
 const DROPPED = 'WebSocket error: the connection closed without a closing handshake';

@@ -32,3 +32,8 @@ export function unlisten(id: number): void {
 export function osType(): 'linux' | 'macos' | 'windows' {
   return window.kivoraHost?.osType ?? 'linux';
 }
+
+// The configuration a development host hands the page in place of the built-in one.
+export function hostConfig(): Record<string, string> {
+  return (typeof window !== 'undefined' && window.kivoraHost?.config) || {};
+}

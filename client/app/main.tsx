@@ -4,8 +4,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 
-import { AppRoot } from './shell/AppRoot';
-import { createAppStore } from './state/store';
+import { createAppStore } from '../core/state/store';
+import { AppRoot } from './AppRoot';
 
 const store = createAppStore();
 

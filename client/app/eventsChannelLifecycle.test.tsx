@@ -2,15 +2,15 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { pageScreens } from '../navigation/screens';
-import { storeGrant } from '../session/sessionGrant';
-import { AppRoot } from '../shell/AppRoot';
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { installRecordingFetch } from '../testing/recordingFetch';
-import { quietConsole } from '../testing/quietConsole';
-import { renderWithProviders } from '../testing/renderWithProviders';
-import { useWsRef } from './EventsChannelContext';
-import { installFakeWebSocketService, type FakeWebSocketService } from './fakeWebSocketService';
+import { pageScreens } from './pageRegistry';
+import { storeGrant } from '../core/session/sessionGrant';
+import { AppRoot } from './AppRoot';
+import { fakeHostForEachTest } from '../core/testing/fakeHostForEachTest';
+import { installRecordingFetch } from '../core/testing/recordingFetch';
+import { quietConsole } from '../core/testing/quietConsole';
+import { renderWithProviders } from '../core/testing/renderWithProviders';
+import { useWsRef } from '../core/events/EventsChannelContext';
+import { installFakeWebSocketService, type FakeWebSocketService } from '../core/testing/fakeWebSocketService';
 
 const users: Record<string, { id: string; username: string; level: number }> = {
   'Bearer tok-a': { id: 'u-a', username: 'alice', level: 3 },
@@ -27,10 +27,12 @@ function WatchingScreen() {
   );
 }
 
+// The player page replaced by a screen that only sends watch data.
+const pages = { ...pageScreens, 'player-kodik': WatchingScreen };
+
 const host = fakeHostForEachTest();
 quietConsole();
 let ws: FakeWebSocketService;
-const screenBefore = pageScreens['player-kodik'];
 beforeEach(() => {
   ws = installFakeWebSocketService(host);
   installRecordingFetch((request) =>
@@ -38,10 +40,8 @@ beforeEach(() => {
       ? { status: 200, body: users[request.headers.authorization] }
       : undefined,
   );
-  pageScreens['player-kodik'] = WatchingScreen;
 });
 afterEach(() => {
-  pageScreens['player-kodik'] = screenBefore;
   vi.useRealTimers();
 });
 
@@ -53,7 +53,7 @@ const sendWatchData = async () => {
 
 describe('events channel of the signed-in user', () => {
   it('is not opened while no user is known', async () => {
-    renderWithProviders(<AppRoot />);
+    renderWithProviders(<AppRoot pages={pages} />);
     await waitFor(() => expect(host.commands.some((c) => c.command === 'session.get')).toBe(true));
     await settle();
     expect(ws.connects).toEqual([]);
@@ -61,7 +61,7 @@ describe('events channel of the signed-in user', () => {
 
   it('keeps one open connection when the root’s effects run twice', async () => {
     await storeGrant('tok-a', 'ref-a');
-    renderWithProviders(<AppRoot />, { userInfo: users['Bearer tok-a'] }, { wrapper: StrictMode });
+    renderWithProviders(<AppRoot pages={pages} />, { userInfo: users['Bearer tok-a'] }, { wrapper: StrictMode });
     await waitFor(() => expect(ws.connects.length).toBeGreaterThan(0));
     await settle();
     await settle();
@@ -72,7 +72,7 @@ describe('events channel of the signed-in user', () => {
   it('closes at sign-out and carries the next user’s watch data under that user’s token', async () => {
     await storeGrant('tok-a', 'ref-a');
     host.files.set('userinfo.json', JSON.stringify(users['Bearer tok-a']));
-    renderWithProviders(<AppRoot />, { currentPage: 'player-kodik' });
+    renderWithProviders(<AppRoot pages={pages} />, { currentPage: 'player-kodik' });
 
     await waitFor(() => expect(ws.tokens()).toEqual(['Bearer tok-a']));
     await sendWatchData();

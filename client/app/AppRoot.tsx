@@ -1,0 +1,36 @@
+import { EventsChannelContext } from '../core/events/EventsChannelContext';
+import { useEventsChannel } from '../core/events/useEventsChannel';
+import { PageScreensContext, type PageScreens } from '../core/navigation/PageScreens';
+import { getUserInfo } from '../core/shell/getUserInfo';
+import { SignedInShell } from '../core/shell/SignedInShell';
+import { TitleBar } from '../core/shell/TitleBar';
+import { useStartup } from '../core/shell/useStartup';
+import { SignInScreen } from '../core/signIn/SignInScreen';
+import { selectFullscreen, selectUserInfo } from '../core/state/selectors';
+import { useAppDispatch, useAppSelector } from '../core/state/store';
+import { pageScreens } from './pageRegistry';
+
+// The top of the user interface: the title bar (except in full screen) over either the sign-in
+// screen or the signed-in shell showing the screens of `pages`.
+export function AppRoot({ pages = pageScreens }: { pages?: PageScreens }) {
+  const dispatch = useAppDispatch();
+  const fullscreen = useAppSelector(selectFullscreen);
+  const userInfo = useAppSelector(selectUserInfo);
+  useStartup();
+  // The live events channel of the signed-in user; its holder goes to the player screen.
+  const wsRef = useEventsChannel();
+
+  // The update overlay wraps everything below the title bar.
+  return (
+    <EventsChannelContext value={wsRef}>
+      <PageScreensContext value={pages}>
+        {!fullscreen && <TitleBar />}
+        {userInfo ? (
+          <SignedInShell />
+        ) : (
+          <SignInScreen getUserInfo={() => void dispatch(getUserInfo())} />
+        )}
+      </PageScreensContext>
+    </EventsChannelContext>
+  );
+}

@@ -1,0 +1,7 @@
+import type { PageScreens } from '../core/navigation/PageScreens';
+import { PageTransition } from '../core/navigation/PageTransition';
+
+// The screen the root shows for each page id. A page whose screen is not listed shows nothing.
+export const pageScreens: PageScreens = {
+  loading: PageTransition,
+};
