@@ -41,7 +41,7 @@ describe('handleDeepLink', () => {
     await store.dispatch(handleDeepLink(['zelt://auth?access=tok-a&refresh=tok-r']));
     expect(await readSessionValue('access')).toBe('tok-a');
     expect(await readSessionValue('refresh')).toBe('tok-r');
-    await vi.waitFor(() => expect(fields(store).userInfo).toEqual({ username: 'demo' }));
+    await vi.waitFor(() => expect(fields(store).userInfo).toMatchObject({ username: 'demo' }));
     expect(requests.find((r) => r.url.endsWith('users/me'))?.headers.authorization).toBe('Bearer tok-a');
   });
 });

@@ -1,5 +1,6 @@
 // The client's only door to the native host. Outside the host (tests, a plain browser) every
 // request fails with a clear message instead of throwing on a missing object.
+import type { ArgsParameter, CommandName, CommandResult, EventName, EventPayload } from './contract';
 
 const NO_HOST = 'the native host is not available';
 
@@ -9,17 +10,19 @@ function host(): KivoraHostApi {
   return api;
 }
 
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+// Calls a host command or stock operation; its arguments and answer are those of the contract.
+export function invoke<C extends CommandName>(command: C, ...[args]: ArgsParameter<C>): Promise<CommandResult<C>> {
   try {
-    return host().invoke<T>(command, args);
+    return host().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
   } catch (error) {
     return Promise.reject(error);
   }
 }
 
-export function listen<T = unknown>(event: string, handler: (payload: T) => void): Promise<number> {
+// Listens to a host event; answers the id to unlisten with.
+export function listen<E extends EventName>(event: E, handler: (payload: EventPayload<E>) => void): Promise<number> {
   try {
-    return host().listen<T>(event, (delivery) => handler(delivery.payload));
+    return host().listen(event, (delivery) => handler(delivery.payload as EventPayload<E>));
   } catch (error) {
     return Promise.reject(error);
   }

@@ -8,6 +8,5 @@ export const DEEP_LINK_APP_EVENT = 'deep-link';
 export type DeepLinkPayload = string | string[];
 
 export const onDeepLinkServiceEvent = (handler: (links: DeepLinkPayload) => void) =>
-  listen<DeepLinkPayload>(DEEP_LINK_SERVICE_EVENT, handler);
-export const onDeepLinkAppEvent = (handler: (links: DeepLinkPayload) => void) =>
-  listen<DeepLinkPayload>(DEEP_LINK_APP_EVENT, handler);
+  listen(DEEP_LINK_SERVICE_EVENT, handler);
+export const onDeepLinkAppEvent = (handler: (links: DeepLinkPayload) => void) => listen(DEEP_LINK_APP_EVENT, handler);

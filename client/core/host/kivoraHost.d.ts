@@ -1,10 +1,8 @@
-// The object the native host injects into the client's document before any script runs.
+// The object the native host injects into the client's document before any script runs. Only
+// core/host/bridge.ts reads it; everything else calls the typed wrappers of core/host.
 interface KivoraHostApi {
-  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
-  listen<T = unknown>(
-    event: string,
-    handler: (delivery: { event: string; id: number; payload: T }) => void,
-  ): Promise<number>;
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: (delivery: { event: string; id: number; payload: unknown }) => void): Promise<number>;
   unlisten(id: number): void;
   readonly osType: 'linux' | 'macos' | 'windows';
   readonly config?: Record<string, string>;

@@ -1,4 +1,4 @@
 import { invoke } from './bridge';
 
 // Opens an address with the system's default handler; the host refuses addresses outside its grants.
-export const openExternal = (url: string) => invoke<null>('opener.open_url', { url });
+export const openExternal = (url: string) => invoke('opener.open_url', { url });

@@ -73,9 +73,10 @@ describe('getUserInfo', () => {
     const { requests, release } = serviceAnswering({ status: 500 });
     release();
     const store = createAppStore();
-    store.dispatch(setUserInfo({ username: 'current' }));
+    const current = { id: 'u-2', username: 'current', level: 1 };
+    store.dispatch(setUserInfo(current));
     await store.dispatch(getUserInfo());
-    expect(fields(store).userInfo).toEqual({ username: 'current' });
+    expect(fields(store).userInfo).toBe(current);
     expect(host.commands.some((c) => c.command === 'read_json')).toBe(false);
     await vi.waitFor(() => expect(requests.some((r) => r.url.endsWith('users/me'))).toBe(true));
   });

@@ -2,19 +2,18 @@ import { ApiClient } from '../api/apiClient';
 import { failureStatus } from '../api/apiError';
 import { loadJson, saveJson } from '../persistence/jsonFiles';
 import { CacheFile } from '../persistence/storageKeys';
+import { readUserRecord, type UserRecord } from '../records/userRecord';
 import { setUserInfo } from '../state/commonSlice';
 import type { AppThunk } from './appThunk';
 import { loadConnectionInfo } from './loadConnectionInfo';
 
-type UserInfo = Record<string, unknown>;
-
-const isRecord = (value: unknown): value is UserInfo =>
+const isRecord = (value: unknown): value is Record<string, unknown> =>
   value !== null && typeof value === 'object' && !Array.isArray(value);
 
-async function readCachedUser(): Promise<UserInfo | null> {
+async function readCachedUser(): Promise<UserRecord | null> {
   try {
     const cached = await loadJson(CacheFile.userInfo);
-    return isRecord(cached) ? cached : null;
+    return isRecord(cached) ? readUserRecord(cached) : null;
   } catch {
     return null;
   }
@@ -32,7 +31,7 @@ export const getUserInfo = (): AppThunk<Promise<void>> => async (dispatch, getSt
   ApiClient.get('users/me').then(
     (user) => {
       if (!isRecord(user)) return;
-      dispatch(setUserInfo(user));
+      dispatch(setUserInfo(readUserRecord(user)));
       void saveJson(CacheFile.userInfo, user);
     },
     (error: unknown) => {

@@ -1,4 +1,5 @@
 import { config } from '../config/config';
+import { readConnectionInfoRecord } from '../records/connectionInfoRecord';
 import { setInternetInfo } from '../state/commonSlice';
 import type { AppThunk } from './appThunk';
 
@@ -8,7 +9,7 @@ export const loadConnectionInfo = (): AppThunk<Promise<void>> => async (dispatch
   try {
     const response = await fetch(config.apiHost + 'i');
     if (!response.ok) return;
-    dispatch(setInternetInfo(await response.json()));
+    dispatch(setInternetInfo(readConnectionInfoRecord(await response.json())));
   } catch (error) {
     console.error('Не удалось получить сведения о подключении:', error);
   }

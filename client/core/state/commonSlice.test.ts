@@ -4,6 +4,7 @@ import * as actions from './commonSlice';
 import { commonSlice, initialCommonFields, type CommonFields } from './commonSlice';
 import * as selectors from './selectors';
 import { createAppStore } from './store';
+import { readTitleRecord } from '../records/titleRecord';
 
 const reduce = (fields: Partial<CommonFields>, action: ReturnType<(typeof actions)['setPage']>) =>
   commonSlice.reducer({ common: { ...initialCommonFields, ...fields } }, action).common;
@@ -56,21 +57,23 @@ describe('common slice', () => {
   });
 
   it('addHomeBlock keeps one list per title, the later one at the end', () => {
+    const [first, second, third] = [1, 2, 3].map((id) => readTitleRecord({ id }));
     const store = createAppStore();
-    store.dispatch(actions.addHomeBlock({ title: 'Онгоинги', animes: [{ id: 1 }] }));
-    store.dispatch(actions.addHomeBlock({ title: 'Популярное', animes: [{ id: 2 }] }));
+    store.dispatch(actions.addHomeBlock({ title: 'Онгоинги', animes: [first] }));
+    store.dispatch(actions.addHomeBlock({ title: 'Популярное', animes: [second] }));
     store.dispatch(actions.addHomeBlock({ title: 'Новинки', animes: [] }));
-    store.dispatch(actions.addHomeBlock({ title: 'Онгоинги', animes: [{ id: 3 }] }));
+    store.dispatch(actions.addHomeBlock({ title: 'Онгоинги', animes: [third] }));
     expect(selectors.selectHomePageLists(store.getState())).toEqual([
-      { title: 'Популярное', animes: [{ id: 2 }] },
+      { title: 'Популярное', animes: [second] },
       { title: 'Новинки', animes: [] },
-      { title: 'Онгоинги', animes: [{ id: 3 }] },
+      { title: 'Онгоинги', animes: [third] },
     ]);
   });
 
   it('keeps records as given: the same object comes back', () => {
     const store = createAppStore();
+    const anime = readTitleRecord({ id: 7, titles: { russian: 'Ветер' }, extra: [1] });
     store.dispatch(actions.setCurrentAnime(anime));
-    expect(selectors.selectCurrentAnime(store.getState())).toStrictEqual(anime);
+    expect(selectors.selectCurrentAnime(store.getState())).toBe(anime);
   });
 });

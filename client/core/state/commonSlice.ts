@@ -1,31 +1,37 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import type { PageId } from '../navigation/pageIds';
+import type { PageProps } from '../navigation/pageProps';
+import type { ConnectionInfoRecord } from '../records/connectionInfoRecord';
+import type { EpisodeRecord, VoiceOverRecord } from '../records/episodeRecord';
+import type { SkipMoment, VideoSource } from '../records/playerRecords';
+import type { TitleRecord } from '../records/titleRecord';
+import type { UserRecord } from '../records/userRecord';
 
-// Records from the service are kept as parsed; their types live with the service records.
-type Record_ = Record<string, unknown>;
-
+// One list of the home page, under its heading.
 export interface HomeBlock {
   title: string;
-  animes: Record_[];
+  animes: TitleRecord[];
 }
 
+// Records are kept as they are given: the store neither checks nor copies them. None (undefined)
+// and null both mean "nothing"; a page id outside PageId shows no page.
 export interface CommonFields {
   fullscreen: boolean;
   currentPage: PageId | string;
   currentPageLoading: PageId | string;
-  pageProps: Record_ | null | undefined;
-  currentAnime: Record_ | null | undefined;
-  currentEpisodes: Record_[] | null | undefined;
-  currentEpisode: Record_ | null | undefined;
-  currentTranslation: Record_ | null | undefined;
-  currentQualities: Record_[] | null | undefined;
-  currentQuality: Record_ | null | undefined;
-  skips: Record_[] | null | undefined;
+  pageProps: PageProps | null | undefined;
+  currentAnime: TitleRecord | null | undefined;
+  currentEpisodes: EpisodeRecord[] | null | undefined;
+  currentEpisode: EpisodeRecord | null | undefined;
+  currentTranslation: VoiceOverRecord | null | undefined;
+  currentQualities: VideoSource[] | null | undefined;
+  currentQuality: VideoSource | null | undefined;
+  skips: SkipMoment[] | null | undefined;
   playerMessage: string | null | undefined;
   homePageLists: HomeBlock[];
-  userInfo: Record_ | null | undefined;
-  internetInfo: Record_ | null | undefined;
+  userInfo: UserRecord | null | undefined;
+  internetInfo: ConnectionInfoRecord | null | undefined;
 }
 
 export interface CommonState {

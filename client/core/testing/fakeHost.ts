@@ -44,16 +44,16 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
   };
 
   window.kivoraHost = {
-    invoke: <T,>(command: string, args: Record<string, unknown> = {}) => {
+    invoke: (command: string, args: Record<string, unknown> = {}) => {
       commands.push({ command, args });
       const answer = run(command, args);
       inFlight.add(answer);
       void answer.catch(() => undefined).finally(() => inFlight.delete(answer));
-      return answer as Promise<T>;
+      return answer;
     },
-    listen: async <T,>(event: string, handler: (delivery: { event: string; id: number; payload: T }) => void) => {
+    listen: async (event: string, handler: Handler) => {
       const id = nextListener++;
-      listeners.set(id, { event, handler: handler as Handler });
+      listeners.set(id, { event, handler });
       return id;
     },
     unlisten: (id: number) => void listeners.delete(id),

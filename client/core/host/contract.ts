@@ -1,0 +1,143 @@
+// The bridge's one contract: what each host command and stock operation takes and answers, and
+// what each event carries. `invoke` and `listen` are typed by name from these maps, so a caller
+// cannot send a member the host does not read or expect an answer it does not give.
+
+// No arguments: the operation is called with nothing (or an empty object).
+type NoArgs = Record<string, never>;
+
+interface Size {
+  width: number;
+  height: number;
+}
+
+interface Position {
+  x: number;
+  y: number;
+}
+
+export interface MonitorRecord {
+  name: string;
+  size: Size;
+  position: Position;
+  scaleFactor: number;
+}
+
+export type WebSocketMessage =
+  | { type: 'Text'; data: string }
+  | { type: 'Binary' | 'Ping' | 'Pong'; data: number[] }
+  | { type: 'Close'; data: { code: number; reason: string } };
+
+// A message record, or a text that describes a failure of the connection.
+export type WebSocketDelivery = WebSocketMessage | string;
+
+export type WebSocketHeaders = [name: string, value: string][];
+
+interface Operation<A, R> {
+  args: A;
+  result: R;
+}
+
+type Query<R> = Operation<NoArgs, R>;
+type Action = Operation<NoArgs, null>;
+
+export interface HostCommands {
+  // the host's own commands
+  read_json: Operation<{ filename: string }, string>;
+  write_json: Operation<{ filename: string; data: string }, null>;
+  update_rich_presence: Operation<{ details: string; stateText: string; largeImage: string }, null>;
+
+  // events
+  'event.listen': Operation<{ event: string; id: number }, number>;
+  'event.unlisten': Operation<{ id: number }, null>;
+  'event.emit': Operation<{ event: string; payload?: unknown }, null>;
+  'event.emit_to': Operation<{ event: string; payload?: unknown }, null>;
+
+  // window queries
+  'window.inner_size': Query<Size>;
+  'window.outer_size': Query<Size>;
+  'window.inner_position': Query<Position>;
+  'window.outer_position': Query<Position>;
+  'window.scale_factor': Query<number>;
+  'window.title': Query<string>;
+  'window.theme': Query<'light' | 'dark'>;
+  'window.current_monitor': Query<MonitorRecord | null>;
+  'window.primary_monitor': Query<MonitorRecord | null>;
+  'window.available_monitors': Query<(MonitorRecord | null)[]>;
+  'window.is_fullscreen': Query<boolean>;
+  'window.is_maximized': Query<boolean>;
+  'window.is_minimized': Query<boolean>;
+  'window.is_focused': Query<boolean>;
+  'window.is_decorated': Query<boolean>;
+  'window.is_resizable': Query<boolean>;
+  'window.is_visible': Query<boolean>;
+  'window.is_maximizable': Query<boolean>;
+  'window.is_minimizable': Query<boolean>;
+  'window.is_closable': Query<boolean>;
+
+  // window actions
+  'window.minimize': Action;
+  'window.toggle_maximize': Action;
+  'window.unmaximize': Action;
+  'window.close': Action;
+  'window.set_fullscreen': Operation<{ fullscreen: boolean }, null>;
+  'window.start_dragging': Action;
+  'window.internal_toggle_maximize': Action;
+
+  // web view
+  'webview.webviews': Query<{ label: string; windowLabel: string }[]>;
+  'webview.position': Query<Position>;
+  'webview.size': Query<Size>;
+  'webview.toggle_devtools': Action;
+
+  // application and operating system
+  'app.name': Query<string>;
+  'app.version': Query<string>;
+  'app.shell_version': Query<string>;
+  'os.arch': Query<string>;
+  'os.exe_extension': Query<string>;
+  'os.family': Query<string>;
+  'os.locale': Query<string | null>;
+  'os.type': Query<string>;
+  'os.platform': Query<string>;
+  'os.version': Query<string>;
+
+  // link opening: any http(s)/mailto/tel address, or only addresses under the site hosts
+  'opener.open_url': Operation<{ url: string }, null>;
+  'opener.open_path': Operation<{ path: string }, null>;
+  'opener.reveal_item_in_dir': Operation<{ path: string }, null>;
+
+  // WebSocket: `connect` answers the connection's id once it is open
+  'websocket.connect': Operation<{ url: string; headers: WebSocketHeaders }, number>;
+  'websocket.send': Operation<{ id: number; message: WebSocketMessage }, null>;
+  'websocket.disconnect': Operation<{ id: number }, null>;
+
+  // deep links: the links of the last delivery, if any
+  'deep_link.get_current': Query<string[] | null>;
+
+  // process
+  'process.restart': Action;
+
+  // session secrets: values are opaque texts, null when nothing is stored
+  'session.get': Operation<{ name: string }, string | null>;
+  'session.set': Operation<{ name: string; value: string }, null>;
+  'session.delete': Operation<{ name: string }, null>;
+}
+
+export interface HostEvents {
+  // the deep-link service: links received while the client runs
+  'deep-link://new-url': string[];
+  // the application's own deep-link event (the host never sends it)
+  'deep-link': string | string[];
+  // every delivery of every WebSocket connection, naming its connection
+  'websocket://message': { id: number; message: WebSocketDelivery };
+}
+
+export type CommandName = keyof HostCommands;
+export type CommandArgs<C extends CommandName> = HostCommands[C]['args'];
+export type CommandResult<C extends CommandName> = HostCommands[C]['result'];
+// The arguments parameter: optional when the operation takes nothing.
+export type ArgsParameter<C extends CommandName> =
+  NoArgs extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+
+export type EventName = keyof HostEvents;
+export type EventPayload<E extends EventName> = HostEvents[E];
