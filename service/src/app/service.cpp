@@ -73,10 +73,14 @@ Lifetimes Service::lifetimes() {
 }
 
 AuthUser Service::authenticate(const Request& request) {
+  // "Bearer <token>"; the scheme's name is case-insensitive.
   auto header = request.header("authorization");
-  const std::string scheme = "Bearer ";
-  if (header.compare(0, scheme.size(), scheme) != 0) throw HttpError(401, "sign in first");
-  auto check = tokens().check(header.substr(scheme.size()), "access");
+  auto space = header.find(' ');
+  if (space != 6 || g_ascii_strncasecmp(header.c_str(), "Bearer", 6) != 0)
+    throw HttpError(401, "sign in first");
+  auto token_start = header.find_first_not_of(' ', space);
+  if (token_start == std::string::npos) throw HttpError(401, "sign in first");
+  auto check = tokens().check(header.substr(token_start), "access");
   switch (check.state) {
     case TokenState::unknown: throw HttpError(401, "unknown token");
     case TokenState::expired: throw HttpError(401, "the token has expired");
@@ -103,6 +107,7 @@ void Service::reset() {
   fs::remove_all(uploads_dir(), ec);
   fs::remove_all(updates_dir(), ec);
   faults_.clear();
+  requests_.clear();
   open();
 }
 

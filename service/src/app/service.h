@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "auth/tokens.h"
 #include "control/faults.h"
+#include "control/request_log.h"
 #include "db/database.h"
 #include "http/types.h"
 
@@ -37,6 +38,7 @@ class Service {
   const Options& options() const { return options_; }
   Database& db() { return *db_; }
   Faults& faults() { return faults_; }
+  RequestLog& requests() { return requests_; }
   EventsHub* hub() const { return hub_; }
   void set_hub(EventsHub* hub) { hub_ = hub; }
 
@@ -58,13 +60,15 @@ class Service {
   std::string uploads_dir() const { return options_.data_dir + "/uploads"; }
   std::string updates_dir() const { return options_.data_dir + "/update"; }
 
-  // Drops every change since the seed: storage, uploads, made packages and injected faults.
+  // Drops every change since the seed: storage, uploads, made packages, injected faults and the
+  // request log.
   void reset();
 
  private:
   Options options_;
   std::unique_ptr<Database> db_;
   Faults faults_;
+  RequestLog requests_;
   EventsHub* hub_ = nullptr;
   std::string base_url_;
 };

@@ -1,5 +1,6 @@
 #include "http/server.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kivora::service {
@@ -72,9 +73,38 @@ Request to_request(SoupServerMessage* msg) {
 struct Delayed {
   SoupServerMessage* msg;
   Response response;
+  Service* service;
+  long long logged;
 };
 
 }  // namespace
+
+long long log_request(Service& service, SoupServerMessage* msg) {
+  GUri* uri = soup_server_message_get_uri(msg);
+  std::string path = g_uri_get_path(uri);
+  if (path.rfind("/test-control/", 0) == 0) return 0;
+  LoggedRequest entry;
+  entry.at = now_precise();
+  entry.method = soup_server_message_get_method(msg);
+  entry.target = path;
+  if (const char* query = g_uri_get_query(uri)) entry.target += std::string("?") + query;
+  auto* in = soup_server_message_get_request_headers(msg);
+  SoupMessageHeadersIter it;
+  const char *name, *value;
+  soup_message_headers_iter_init(&it, in);
+  while (soup_message_headers_iter_next(&it, &name, &value)) {
+    gchar* lower = g_ascii_strdown(name, -1);
+    entry.headers[lower] = value;
+    g_free(lower);
+  }
+  const char* type = soup_message_headers_get_one(in, "Content-Type");
+  auto* state = body_state(msg);
+  goffset length = soup_message_headers_get_content_length(in);
+  bool over_limit = state ? state->overflow : static_cast<size_t>(std::max<goffset>(length, 0)) > body_limit_for(path);
+  describe_body(entry, type ? type : "", state ? state->data : std::string(), over_limit);
+  if (over_limit && length > 0) entry.body_size = static_cast<size_t>(length);
+  return service.requests().record(std::move(entry));
+}
 
 size_t body_limit_for(const std::string& path) {
   return path.rfind("/api/media/a/upload/", 0) == 0 ? kMaxUploadBytes : kMaxBodyBytes;
@@ -139,10 +169,12 @@ int HttpServer::listen(int port) {
   return bound;
 }
 
-void HttpServer::on_early(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+void HttpServer::on_early(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
   auto limit = body_limit_for(path);
   goffset length = soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg));
   if (length > 0 && static_cast<size_t>(length) > limit) {
+    auto& service = static_cast<HttpServer*>(self)->service_;
+    if (auto logged = log_request(service, msg)) service.requests().set_status(logged, 413);
     write_response(msg, Response::error(413, "the body is too large"));
     return;
   }
@@ -161,12 +193,14 @@ void HttpServer::handle(SoupServerMessage* msg) {
   std::string method = soup_server_message_get_method(msg);
   std::string path = g_uri_get_path(soup_server_message_get_uri(msg));
   auto* in = soup_server_message_get_request_headers(msg);
+  long long logged = log_request(service_, msg);
   if (method == "OPTIONS" && soup_message_headers_get_one(in, "Access-Control-Request-Method")) {
     Response preflight;
     preflight.status = 204;
     preflight.headers = {{"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS"},
                          {"Access-Control-Allow-Headers", "Authorization, Content-Type"},
                          {"Access-Control-Max-Age", "600"}};
+    if (logged) service_.requests().set_status(logged, preflight.status);
     write_response(msg, preflight);
     return;
   }
@@ -188,13 +222,15 @@ void HttpServer::handle(SoupServerMessage* msg) {
     response.body = *fault->body;
   }
   if (!fault || fault->delay_ms <= 0) {
+    if (logged) service_.requests().set_status(logged, response.status);
     write_response(msg, response);
     return;
   }
   soup_server_message_pause(msg);
-  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response)};
+  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response), &service_, logged};
   g_timeout_add(static_cast<guint>(fault->delay_ms), [](gpointer data) -> gboolean {
     auto* d = static_cast<Delayed*>(data);
+    if (d->logged) d->service->requests().set_status(d->logged, d->response.status);
     write_response(d->msg, d->response);
     soup_server_message_unpause(d->msg);
     g_object_unref(d->msg);

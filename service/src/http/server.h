@@ -38,5 +38,8 @@ class HttpServer {
 // Writes a Response into a message (status, headers, body or file) with CORS headers.
 void write_response(SoupServerMessage* msg, const Response& response);
 size_t body_limit_for(const std::string& path);
+// Adds the message to the service's request log (never the test-control API's own requests) and
+// returns its id, or 0 when it is not logged.
+long long log_request(Service& service, SoupServerMessage* msg);
 
 }  // namespace kivora::service

@@ -1,6 +1,6 @@
-// The test-control API (only with --test-control): outbox and reports, injected faults, dropping
-// live connections, connection information, token lifetimes, the offered update, presence,
-// session revocation and reset to the seed.
+// The test-control API (only with --test-control): outbox and reports, injected faults, the
+// request log, dropping live connections, connection information, token lifetimes, the offered
+// update, presence, session revocation and reset to the seed.
 
 #include <glib.h>
 
@@ -65,6 +65,25 @@ void add_control_routes(Router& router, Service& service) {
   router.add("DELETE", "/test-control/faults", [&service](const RoutedRequest&) {
     service.faults().clear();
     return Response::json({{"faults", 0}});
+  });
+
+  router.add("GET", "/test-control/requests", [&service](const RoutedRequest& r) {
+    RequestFilter filter{r.query_value("method"), r.query_value("path"), r.query_value("contains"), 0};
+    if (r.has_query("after")) filter.after = parse_int(r.query_value("after"), "after");
+    json list = json::array();
+    for (const auto& entry : service.requests().list(filter)) {
+      json item = {{"id", entry.id},         {"at", entry.at},           {"method", entry.method},
+                   {"path", entry.target},   {"headers", entry.headers}, {"body_size", entry.body_size},
+                   {"status", entry.status}, {"body", entry.body ? json(*entry.body) : json(nullptr)}};
+      if (!entry.body_note.empty()) item["body_note"] = entry.body_note;
+      list.push_back(std::move(item));
+    }
+    return Response::json(list);
+  });
+
+  router.add("DELETE", "/test-control/requests", [&service](const RoutedRequest&) {
+    service.requests().clear();
+    return Response::json({{"cleared", true}});
   });
 
   router.add("POST", "/test-control/ws/drop", [&service](const RoutedRequest& r) {

@@ -35,7 +35,10 @@ EventsHub::~EventsHub() {
 void EventsHub::on_check(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
   auto* hub = static_cast<EventsHub*>(self);
   ++hub->attempts_;
+  auto& log = hub->service_.requests();
+  long long logged = log_request(hub->service_, msg);
   if (auto fault = hub->service_.faults().take("GET", path); fault && fault->status) {
+    log.set_status(logged, fault->status);
     write_response(msg, Response::error(fault->status, "injected failure"));
     return;
   }
@@ -45,7 +48,9 @@ void EventsHub::on_check(SoupServer*, SoupServerMessage* msg, const char* path, 
   try {
     auto user = hub->service_.authenticate(request);
     g_object_set_data_full(G_OBJECT(msg), "kivora-user", g_strdup(user.id.c_str()), g_free);
+    log.set_status(logged, SOUP_STATUS_SWITCHING_PROTOCOLS);
   } catch (const HttpError& e) {
+    log.set_status(logged, e.status);
     write_response(msg, Response::error(e.status, e.what()));
   }
 }
