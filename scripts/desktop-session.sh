@@ -26,7 +26,7 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   for _ in $(seq 100); do [ -s "$HOME/.display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$HOME/.display")"
   openbox >/dev/null 2>&1 &
-  sleep 0.5
+  bash "$(dirname "$0")/wait-for-wm.sh" $!
 fi
 
 # The keyring is created on first use and unlocked with a fixed test password.
