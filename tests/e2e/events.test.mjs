@@ -2,15 +2,16 @@
 // and when.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { launchApp } from './lib/app.mjs';
+import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { formReady, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';
 
 const CONNECTED = '[console.log] ✅ WebSocket подключен';
 const RECONNECTING = '[console.log] 🔄 Повторное подключение...';
 const count = (text, line) => text.split(line).length - 1;
+const HANDSHAKE = '/api/events/ws/connect';
 
 describe('events channel', () => {
   let service;
@@ -41,18 +42,21 @@ describe('events channel', () => {
 
   it('opens with the token of the viewer who signs in, and not before', async () => {
     const { attempts: before } = await channel();
+    const launched = await lastRequestId(service);
     const app = await launchApp({ config: service.config });
     try {
-      await formReady(app.session);
-      await sleep(1500);
-      assert.deepEqual(await channel(), { users: [], attempts: before }, 'a request before sign-in');
-      assert.equal(count(app.output(), CONNECTED), 0);
-
       await signInWithPassword(app.session, 'demo', 'demo12345');
       await shellShown(app.session);
       await waitForUsers(app.session, ['demo']);
       assert.equal((await channel()).attempts, before + 1);
       await app.session.waitFor(() => count(app.output(), CONNECTED) === 1, 'the connected line');
+
+      // The one opening request since the launch came after the sign-in, with a bearer token.
+      const [login] = await requests(service, { path: '/api/app2/auth/login', after: launched });
+      const handshakes = await requests(service, { path: HANDSHAKE, after: launched });
+      assert.equal(handshakes.length, 1);
+      assert.ok(handshakes[0].id > login.id, 'the channel was opened before the sign-in');
+      assert.match(handshakes[0].headers.authorization, /^Bearer \S+$/);
     } finally {
       await app.close();
     }
@@ -84,6 +88,7 @@ describe('events channel', () => {
     try {
       await signInAsDemo(app.session);
 
+      const signedOut = await lastRequestId(service);
       await useUserControl(app.session, 'Выйти');
       await formReady(app.session);
       await waitForUsers(app.session, []);
@@ -91,8 +96,17 @@ describe('events channel', () => {
       await signInWithPassword(app.session, 'sakura', 'sakura12345');
       await shellShown(app.session);
       await waitForUsers(app.session, ['sakura']);
-      await sleep(1500);
-      assert.deepEqual((await channel()).users, ['sakura']);
+
+      // A reopening of the old viewer's channel would be due as soon as the new viewer's after a
+      // drop, which comes later: once the new viewer's is back, the old one's would be logged.
+      const opened = await lastRequestId(service);
+      await service.control('POST', 'ws/drop', { mode: 'abort' });
+      await waitForRequests(service, { path: HANDSHAKE, after: opened, answered: true, timeout: 20000 });
+      await waitForUsers(app.session, ['sakura']);
+      const handshakes = await requests(service, { path: HANDSHAKE, after: signedOut });
+      assert.equal(handshakes.length, 2, 'opened for the new viewer and once again after the drop');
+      assert.equal(handshakes[0].headers.authorization, handshakes[1].headers.authorization);
+      assert.ok(handshakes.every((h) => h.status === 101));
     } finally {
       await app.close();
     }
