@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Runs a command in a throw-away desktop session: a private D-Bus session, a temporary home with
-# its own runtime folder, an unlocked keyring for the Secret Service, and — when there is no
-# display, or under CI — a virtual display with a window manager.
-# usage: scripts/desktop-session.sh <command> [args…]
+# its own runtime folder, a keyring for the Secret Service, and — when there is no display, or
+# under CI — a virtual display with a window manager.
+# usage: [KIVORA_KEYRING=unlocked|prompting|none] scripts/desktop-session.sh <command> [args…]
+#   unlocked  (default) a keyring unlocked with a fixed test password
+#   prompting gnome-keyring started by D-Bus on first use with no keyring yet, so keeping a
+#             secret opens its prompt on the display
+#   none      a session bus on which no service can be started: no Secret Service at all
 set -euo pipefail
+
+keyring="${KIVORA_KEYRING:-unlocked}"
+case "$keyring" in
+  unlocked | prompting | none) ;;
+  *) echo "KIVORA_KEYRING must be unlocked, prompting or none" >&2; exit 2 ;;
+esac
 
 if [ -z "${KIVORA_DESKTOP_SESSION:-}" ]; then
   export KIVORA_DESKTOP_SESSION=1
-  exec dbus-run-session -- bash "$0" "$@"
+  bus=()
+  [ "$keyring" = none ] && bus=(--config-file="$(dirname "$0")/dbus/session-without-services.conf")
+  exec dbus-run-session "${bus[@]}" -- bash "$0" "$@"
 fi
 
 export HOME="$(mktemp -d -t kivora-session-XXXXXX)"
@@ -29,8 +41,16 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   bash "$(dirname "$0")/wait-for-wm.sh" $!
 fi
 
-# The keyring is created on first use and unlocked with a fixed test password.
-eval "$(printf 'kivora-session' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-export GNOME_KEYRING_CONTROL
+case "$keyring" in
+  unlocked)
+    # The keyring is created on first use and unlocked with a fixed test password.
+    eval "$(printf 'kivora-session' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+    export GNOME_KEYRING_CONTROL
+    ;;
+  prompting)
+    # Services D-Bus starts from now on (the keyring, its prompter) see this home and display.
+    dbus-update-activation-environment HOME DISPLAY XDG_RUNTIME_DIR
+    ;;
+esac
 
 "$@"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <deque>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "secrets/secret_file.h"
@@ -12,14 +14,91 @@
 namespace kivora {
 namespace {
 
-// A secret service that has stopped answering.
-class SilentService : public SecretBackend {
+using Found = Result<std::optional<std::string>>;
+
+// A keyring in memory that can stop answering (every call fails) or answer only when told to,
+// as the desktop's Secret Service does while its prompt is open.
+class FakeKeyring : public SecretBackend {
  public:
-  Result<std::optional<std::string>> get(const std::string&) override {
-    return Result<std::optional<std::string>>::failure("The name org.freedesktop.secrets was not provided");
+  std::map<std::string, std::string> items;
+  bool failing = false;
+  bool holding = false;
+  std::vector<std::string> calls;
+
+  void get(const std::string& name, Got answer) override {
+    reply("get " + name, [this, name, answer] {
+      if (failing) return answer(Found::failure("The name org.freedesktop.secrets was not provided"));
+      auto it = items.find(name);
+      answer(Found::success(it == items.end() ? std::nullopt : std::optional<std::string>(it->second)));
+    });
   }
-  Result<Done> set(const std::string&, const std::string&) override { return Result<Done>::failure("no service"); }
-  Result<Done> remove(const std::string&) override { return Result<Done>::failure("no service"); }
+  void set(const std::string& name, const std::string& value, Finished answer) override {
+    reply("set " + name, [this, name, value, answer] {
+      if (failing) return answer(Result<Done>::failure("the secret service did not answer within 10 s"));
+      items[name] = value;
+      answer(Result<Done>::success({}));
+    });
+  }
+  void remove(const std::string& name, Finished answer) override {
+    reply("remove " + name, [this, name, answer] {
+      if (failing) return answer(Result<Done>::failure("Cannot create an item in a locked collection"));
+      items.erase(name);
+      answer(Result<Done>::success({}));
+    });
+  }
+
+  // Answers the oldest call that is waiting; false when none is.
+  bool answer_next() {
+    if (waiting_.empty()) return false;
+    auto answer = std::move(waiting_.front());
+    waiting_.pop_front();
+    answer();
+    return true;
+  }
+
+ private:
+  void reply(std::string call, std::function<void()> answer) {
+    calls.push_back(std::move(call));
+    holding ? waiting_.push_back(std::move(answer)) : answer();
+  }
+  std::deque<std::function<void()>> waiting_;
+};
+
+// Session secrets over a fake keyring (owned by the test) and a real file in a fresh folder.
+struct Fixture {
+  TempDir temp;
+  std::filesystem::path file_path = temp.path() / "app" / "session.secrets";
+  std::ostringstream warnings;
+  FakeKeyring* keyring = new FakeKeyring;
+  std::unique_ptr<FakeKeyring> owned{keyring};
+  int opened = 0;
+  SessionSecrets secrets{[this] {
+                           ++opened;
+                           return std::unique_ptr<SecretBackend>(std::move(owned));
+                         },
+                         SecretFile(file_path), warnings};
+
+  std::optional<std::string> get(const std::string& name) {
+    std::optional<Found> found;
+    secrets.get(name, [&](Found value) { found = value; });
+    EXPECT_TRUE(found && found->ok()) << name;
+    return found && found->ok() ? found->value() : std::nullopt;
+  }
+  void set(const std::string& name, const std::string& value) {
+    bool done = false;
+    secrets.set(name, value, [&](Result<Done> result) { done = result.ok(); });
+    EXPECT_TRUE(done) << name;
+  }
+  void remove(const std::string& name) {
+    bool done = false;
+    secrets.remove(name, [&](Result<Done> result) { done = result.ok(); });
+    EXPECT_TRUE(done) << name;
+  }
+  std::optional<std::string> in_file(const std::string& name) { return SecretFile(file_path).get(name).value(); }
+  long warning_lines() {
+    const std::string said = warnings.str();
+    return std::count(said.begin(), said.end(), '\n');
+  }
 };
 
 TEST(SecretFile, KeepsValuesInAFileOnlyTheUserCanRead) {
@@ -44,35 +123,118 @@ TEST(SecretFile, KeepsValuesInAFileOnlyTheUserCanRead) {
   EXPECT_TRUE(SecretFile(path).set("access", "again").ok());
 }
 
-TEST(SessionSecrets, FallsBackToTheFileWithOneWarningAndOpensNothingBeforeUse) {
-  TempDir temp;
-  std::ostringstream warnings;
-  int services_opened = 0;
-  SessionSecrets secrets(
-      [&] {
-        ++services_opened;
-        return std::make_unique<SilentService>();
-      },
-      [&] { return std::make_unique<SecretFile>(temp.path() / "session.secrets"); }, warnings);
-  EXPECT_EQ(services_opened, 0);
+TEST(SessionSecrets, KeyringThatAnswersKeepsEverythingAndTheFileStaysAway) {
+  Fixture f;
+  EXPECT_EQ(f.opened, 0) << "nothing is opened before a secret is needed";
+  f.set("access", "token-a");
+  EXPECT_EQ(f.get("access"), "token-a");
+  f.remove("access");
+  EXPECT_EQ(f.get("access"), std::nullopt);
+  EXPECT_EQ(f.opened, 1);
+  EXPECT_FALSE(std::filesystem::exists(f.file_path));
+  EXPECT_EQ(f.warnings.str(), "");
+}
 
-  ASSERT_TRUE(secrets.set("access", "token-a").ok());
-  ASSERT_TRUE(secrets.set("refresh", "token-r").ok());
-  EXPECT_EQ(secrets.get("access").value(), std::optional<std::string>("token-a"));
-  ASSERT_TRUE(secrets.remove("access").ok());
-  EXPECT_FALSE(secrets.get("access").value().has_value());
+TEST(SessionSecrets, KeyringThatFailsOrIsMissingMeansTheFileWithOneWarning) {
+  for (bool missing : {false, true}) {
+    Fixture f;
+    f.keyring->failing = true;
+    if (missing) f.owned.reset();
+    f.set("access", "token-a");
+    f.set("refresh", "token-r");
+    EXPECT_EQ(f.get("access"), "token-a");
+    f.remove("access");
+    EXPECT_EQ(f.get("access"), std::nullopt);
+    EXPECT_EQ(f.in_file("refresh"), "token-r");
+    EXPECT_EQ(f.warning_lines(), 1) << f.warnings.str();
+    EXPECT_EQ(f.warnings.str().find("token"), std::string::npos);
+    if (!missing) EXPECT_EQ(f.keyring->calls.size(), 1u) << "a keyring that failed once is not asked again";
+  }
+}
 
-  EXPECT_EQ(services_opened, 1);
-  const std::string said = warnings.str();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.find("token"), std::string::npos);
+TEST(SessionSecrets, CallsAnswerLaterAndInTheOrderTheyWereAsked) {
+  Fixture f;
+  f.keyring->holding = true;
+  std::vector<std::string> answered;
+  f.secrets.set("access", "token-a", [&](Result<Done>) { answered.push_back("set"); });
+  f.secrets.get("access", [&](Found found) { answered.push_back("get " + found.value().value_or("none")); });
+  f.secrets.remove("access", [&](Result<Done>) { answered.push_back("remove"); });
+
+  EXPECT_TRUE(answered.empty()) << "nothing waits for the keyring on the caller's thread";
+  EXPECT_EQ(f.keyring->calls, std::vector<std::string>{"set access"}) << "a read never overtakes a write";
+  while (f.keyring->answer_next()) {
+  }
+  EXPECT_EQ(answered, (std::vector<std::string>{"set", "get token-a", "remove"}));
+  EXPECT_EQ(f.keyring->calls, (std::vector<std::string>{"set access", "get access", "remove access"}));
+}
+
+TEST(SessionSecrets, KeyringFailingMidRunKeepsTheSessionTheRunHolds) {
+  Fixture f;
+  f.set("access", "token-a");
+  f.set("refresh", "token-r");
+  f.remove("refreshTime");
+  f.keyring->failing = true;
+
+  f.set("access", "token-a2");
+  EXPECT_EQ(f.get("access"), "token-a2");
+  EXPECT_EQ(f.get("refresh"), "token-r") << "the value the keyring held before it failed";
+  EXPECT_EQ(f.in_file("refresh"), "token-r") << "and it is kept for the next start";
+  EXPECT_EQ(f.warning_lines(), 1);
+}
+
+TEST(SessionSecrets, ValuesLeftInTheFileMoveIntoTheKeyringOnceItAnswers) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> in_keyring;
+    bool keyring_refuses_the_move;
+  };
+  const Case cases[] = {
+      {"keyring without the entry", std::nullopt, false},
+      {"keyring with an older value", "token-old", false},
+      {"keyring that refuses to take it", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    // An earlier run without a keyring.
+    ASSERT_TRUE(SecretFile(f.file_path).set("access", "token-saved").ok());
+    ASSERT_TRUE(SecretFile(f.file_path).set("refresh.copy", "token-r").ok());
+    if (c.in_keyring) f.keyring->items["access"] = *c.in_keyring;
+    f.secrets.get("access", [&](Found found) {
+      EXPECT_EQ(found.value(), "token-saved") << c.what;
+      f.keyring->failing = c.keyring_refuses_the_move;
+    });
+    if (c.keyring_refuses_the_move) {
+      EXPECT_EQ(f.in_file("access"), "token-saved") << c.what;
+      EXPECT_EQ(f.in_file("refresh.copy"), "token-r") << c.what;
+      EXPECT_EQ(f.warning_lines(), 1) << c.what;
+    } else {
+      EXPECT_EQ(f.keyring->items, (std::map<std::string, std::string>{{"access", "token-saved"}, {"refresh.copy", "token-r"}}))
+          << c.what;
+      EXPECT_FALSE(std::filesystem::exists(f.file_path) && SecretFile(f.file_path).values().value().size() > 0) << c.what;
+      EXPECT_EQ(f.warning_lines(), 0) << c.what;
+    }
+    EXPECT_EQ(f.get("access"), "token-saved") << c.what;
+    EXPECT_EQ(f.get("refresh.copy"), "token-r") << c.what;
+  }
+}
+
+TEST(SessionSecrets, WritingThroughTheKeyringDropsAnOlderValueTheFileKept) {
+  Fixture f;
+  ASSERT_TRUE(SecretFile(f.file_path).set("access", "token-old").ok());
+  ASSERT_TRUE(SecretFile(f.file_path).set("refresh", "token-old").ok());
+  f.set("access", "token-new");
+  f.remove("refresh");
+  EXPECT_EQ(f.in_file("access"), std::nullopt);
+  EXPECT_EQ(f.in_file("refresh"), std::nullopt);
+  EXPECT_EQ(f.get("access"), "token-new");
+  EXPECT_EQ(f.get("refresh"), std::nullopt);
 }
 
 TEST(SessionSecrets, OperationsRefuseNamesThatAreNotPlainWords) {
   TempDir temp;
   std::ostringstream warnings;
-  SessionSecrets secrets([] { return std::unique_ptr<SecretBackend>(); },
-                         [&] { return std::make_unique<SecretFile>(temp.path() / "session.secrets"); }, warnings);
+  SessionSecrets secrets([] { return std::unique_ptr<SecretBackend>(); }, SecretFile(temp.path() / "session.secrets"),
+                         warnings);
   bridge::Dispatcher dispatcher;
   register_session_operations(dispatcher, secrets);
   for (const std::string& name : {std::string(""), std::string("../x"), std::string("a b"), std::string(65, 'a')}) {

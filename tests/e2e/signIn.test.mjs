@@ -1,33 +1,16 @@
 // Signing in and out against a fresh stand-in service, in the real window.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { keyringSecrets } from './lib/keyring.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, formReady, requestedAddresses, shellShown, signInWithPassword, typeInto, useUserControl } from './lib/signIn.mjs';
 
 const userName = (session) =>
   session.waitFor(() => session.execute("return document.querySelector('.user-block-name')?.textContent"), 'user name');
-
-// The session secrets the Secret Service holds for one application data folder, by name.
-const SESSION_NAMES = ['access', 'refresh', 'refreshTime', 'access.copy', 'refresh.copy', 'refreshTime.copy'];
-const keyringSecrets = (folder) => {
-  const secrets = {};
-  for (const name of SESSION_NAMES) {
-    try {
-      secrets[name] = execFileSync('secret-tool', ['lookup', 'name', name, 'folder', folder], {
-        encoding: 'utf8',
-        stdio: ['ignore', 'pipe', 'ignore'],
-      });
-    } catch {
-      // secret-tool ends with a failure when nothing is stored under the name
-    }
-  }
-  return secrets;
-};
 
 describe('sign-in', () => {
   let service;

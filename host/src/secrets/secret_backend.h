@@ -1,5 +1,7 @@
 #pragma once
-// Somewhere to keep the session's secret values by name.
+// Somewhere to keep the session's secret values by name that answers later: the desktop's
+// secret service lives in another process. Each call answers exactly once.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,10 +11,13 @@ namespace kivora {
 
 class SecretBackend {
  public:
+  using Got = std::function<void(Result<std::optional<std::string>>)>;
+  using Finished = std::function<void(Result<Done>)>;
+
   virtual ~SecretBackend() = default;
-  virtual Result<std::optional<std::string>> get(const std::string& name) = 0;
-  virtual Result<Done> set(const std::string& name, const std::string& value) = 0;
-  virtual Result<Done> remove(const std::string& name) = 0;
+  virtual void get(const std::string& name, Got answer) = 0;
+  virtual void set(const std::string& name, const std::string& value, Finished answer) = 0;
+  virtual void remove(const std::string& name, Finished answer) = 0;
 };
 
 }  // namespace kivora

@@ -33,6 +33,17 @@ Result<Done> SecretFile::save(const nlohmann::json& values) const {
   return written;
 }
 
+Result<std::map<std::string, std::string>> SecretFile::values() {
+  using R = Result<std::map<std::string, std::string>>;
+  auto values = load();
+  if (!values.ok()) return R::failure(values.error());
+  std::map<std::string, std::string> found;
+  for (const auto& [name, value] : values.value().items()) {
+    if (value.is_string()) found.emplace(name, value.get<std::string>());
+  }
+  return R::success(std::move(found));
+}
+
 Result<std::optional<std::string>> SecretFile::get(const std::string& name) {
   using R = Result<std::optional<std::string>>;
   auto values = load();

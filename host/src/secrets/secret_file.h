@@ -2,20 +2,24 @@
 // Secrets in one JSON file that only the user can read or write (mode 0600), for systems where
 // no Secret Service answers.
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "secrets/secret_backend.h"
+#include "app/result.h"
 
 namespace kivora {
 
-class SecretFile : public SecretBackend {
+class SecretFile {
  public:
   explicit SecretFile(std::filesystem::path path);
 
-  Result<std::optional<std::string>> get(const std::string& name) override;
-  Result<Done> set(const std::string& name, const std::string& value) override;
-  Result<Done> remove(const std::string& name) override;
+  Result<std::map<std::string, std::string>> values();
+  Result<std::optional<std::string>> get(const std::string& name);
+  Result<Done> set(const std::string& name, const std::string& value);
+  Result<Done> remove(const std::string& name);
 
  private:
   Result<nlohmann::json> load() const;

@@ -7,43 +7,131 @@
 
 namespace kivora {
 
-SessionSecrets::SessionSecrets(Opener open_service, Opener open_fallback, std::ostream& warnings)
-    : open_service_(std::move(open_service)), open_fallback_(std::move(open_fallback)), warnings_(warnings) {}
+using Found = Result<std::optional<std::string>>;
 
-SecretBackend& SessionSecrets::fallback() {
-  if (!fallback_) {
-    warnings_ << "warning: no secret service answers; the session is kept in a private file instead"
-              << std::endl;
-    fallback_ = open_fallback_();
-  }
-  return *fallback_;
+SessionSecrets::SessionSecrets(Opener open_service, SecretFile fallback, std::ostream& warnings)
+    : open_service_(std::move(open_service)), file_(std::move(fallback)), warnings_(warnings) {}
+
+void SessionSecrets::enqueue(Step step) {
+  queue_.push_back(std::move(step));
+  run_queue();
 }
 
-template <typename Call>
-auto SessionSecrets::with_backend(Call call) -> decltype(call(std::declval<SecretBackend&>())) {
+// One operation at a time: a read never overtakes the write asked before it. A step that ends
+// at once lets the loop go on; one that ends later starts the loop again.
+void SessionSecrets::run_queue() {
+  if (draining_) return;
+  draining_ = true;
+  while (!busy_ && !queue_.empty()) {
+    Step step = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    step([this] {
+      busy_ = false;
+      run_queue();
+    });
+  }
+  draining_ = false;
+}
+
+SecretBackend* SessionSecrets::service() {
   if (!service_opened_) {
     service_opened_ = true;
     service_ = open_service_();
+    if (!service_) use_file_from_now_on();
   }
-  if (service_) {
-    auto result = call(*service_);
-    if (result.ok()) return result;
-    // The service stopped answering (or never did): keep using the file from now on.
-    service_.reset();
-  }
-  return call(fallback());
+  return use_file_ ? nullptr : service_.get();
 }
 
-Result<std::optional<std::string>> SessionSecrets::get(const std::string& name) {
-  return with_backend([&](SecretBackend& backend) { return backend.get(name); });
+// The secret service did not answer in time, refused, or is not there: the file keeps the
+// session for the rest of the run, starting with what the run already holds.
+void SessionSecrets::use_file_from_now_on() {
+  if (use_file_) return;
+  use_file_ = true;
+  warnings_ << "warning: no secret service answers; the session is kept in a private file instead" << std::endl;
+  for (const auto& [name, value] : held_) value ? file_.set(name, *value) : file_.remove(name);
 }
 
-Result<Done> SessionSecrets::set(const std::string& name, const std::string& value) {
-  return with_backend([&](SecretBackend& backend) { return backend.set(name, value); });
+// Values the file kept while the secret service was away (in an earlier run) are newer than the
+// service's own: once the service answers, they move into it one by one and leave the file.
+void SessionSecrets::move_into_service(std::map<std::string, std::string> left, std::function<void()> next) {
+  if (left.empty()) return next();
+  auto [name, value] = *left.begin();
+  left.erase(left.begin());
+  held_[name] = value;
+  service_->set(name, value, [this, name, left = std::move(left), next](Result<Done> moved) mutable {
+    if (!moved.ok()) {
+      use_file_from_now_on();
+      return next();
+    }
+    file_.remove(name);
+    move_into_service(std::move(left), std::move(next));
+  });
 }
 
-Result<Done> SessionSecrets::remove(const std::string& name) {
-  return with_backend([&](SecretBackend& backend) { return backend.remove(name); });
+void SessionSecrets::get(const std::string& name, SecretBackend::Got answer) {
+  enqueue([this, name, answer](std::function<void()> next) {
+    SecretBackend* backend = service();
+    if (backend == nullptr) {
+      auto found = file_.get(name);
+      if (found.ok()) held_[name] = found.value();
+      answer(found);
+      return next();
+    }
+    backend->get(name, [this, name, answer, next](Found found) {
+      if (!found.ok()) {
+        use_file_from_now_on();
+        answer(file_.get(name));
+        return next();
+      }
+      std::map<std::string, std::string> left;
+      if (!file_checked_) {
+        file_checked_ = true;
+        if (auto kept = file_.values(); kept.ok()) left = kept.value();
+      }
+      auto in_file = left.find(name);
+      if (in_file != left.end()) found = Found::success(in_file->second);
+      held_[name] = found.value();
+      answer(found);
+      move_into_service(std::move(left), next);
+    });
+  });
+}
+
+void SessionSecrets::set(const std::string& name, const std::string& value, SecretBackend::Finished answer) {
+  enqueue([this, name, value, answer](std::function<void()> next) {
+    held_[name] = value;
+    SecretBackend* backend = service();
+    if (backend == nullptr) {
+      answer(file_.set(name, value));
+      return next();
+    }
+    backend->set(name, value, [this, name, value, answer, next](Result<Done> done) {
+      if (done.ok()) {
+        answer(file_.remove(name));  // an older value the file kept must not come back
+      } else {
+        use_file_from_now_on();
+        answer(file_.set(name, value));
+      }
+      next();
+    });
+  });
+}
+
+void SessionSecrets::remove(const std::string& name, SecretBackend::Finished answer) {
+  enqueue([this, name, answer](std::function<void()> next) {
+    held_[name] = std::nullopt;
+    SecretBackend* backend = service();
+    if (backend == nullptr) {
+      answer(file_.remove(name));
+      return next();
+    }
+    backend->remove(name, [this, name, answer, next](Result<Done> done) {
+      if (!done.ok()) use_file_from_now_on();
+      answer(file_.remove(name));
+      next();
+    });
+  });
 }
 
 bool is_secret_name(const std::string& name) {
@@ -61,23 +149,26 @@ std::string secret_name(const bridge::Json& args) {
   return name;
 }
 
+SecretBackend::Finished answer_done(const bridge::Reply& reply) {
+  return [reply](Result<Done> done) { done.ok() ? reply.ok() : reply.fail(done.error()); };
+}
+
 }  // namespace
 
 void register_session_operations(bridge::Dispatcher& dispatcher, SessionSecrets& secrets) {
   using bridge::Json;
   using bridge::Reply;
   dispatcher.add_operation("session.get", [&secrets](const Json& args, const Reply& reply) {
-    auto value = secrets.get(secret_name(args));
-    if (!value.ok()) return reply.fail(value.error());
-    value.value() ? reply.ok(*value.value()) : reply.ok();
+    secrets.get(secret_name(args), [reply](Found value) {
+      if (!value.ok()) return reply.fail(value.error());
+      value.value() ? reply.ok(*value.value()) : reply.ok();
+    });
   });
   dispatcher.add_operation("session.set", [&secrets](const Json& args, const Reply& reply) {
-    auto done = secrets.set(secret_name(args), bridge::argument<std::string>(args, "value"));
-    done.ok() ? reply.ok() : reply.fail(done.error());
+    secrets.set(secret_name(args), bridge::argument<std::string>(args, "value"), answer_done(reply));
   });
   dispatcher.add_operation("session.delete", [&secrets](const Json& args, const Reply& reply) {
-    auto done = secrets.remove(secret_name(args));
-    done.ok() ? reply.ok() : reply.fail(done.error());
+    secrets.remove(secret_name(args), answer_done(reply));
   });
 }
 

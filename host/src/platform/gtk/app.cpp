@@ -119,8 +119,7 @@ int run_app(int argc, char** argv) {
                         [](const instance::Launch& later) { instance::on_second_launch(later, deep_links, std::cout); });
   }
   static SessionSecrets secrets([dir = *data_dir] { return connect_secret_service(dir); },
-                                [dir = *data_dir] { return std::make_unique<SecretFile>(dir / "session.secrets"); },
-                                std::cerr);
+                                SecretFile(*data_dir / "session.secrets"), std::cerr);
   register_session_operations(dispatcher, secrets);
 
   // Discord presence: one bounded connection attempt, before any window exists.
