@@ -44,6 +44,25 @@ TEST(InstanceLaunch, LineListsTheArgumentsQuoted) {
             R"(A new app instance was opened with ["kivora", "zelt://profile?name=x"] and the deep link event was already triggered)");
 }
 
+TEST(InstanceLaunch, LineLeavesTheTokenValuesOut) {
+  struct Case {
+    std::string arg;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"zelt://auth?access=A.b-c&refresh=R_1", "zelt://auth?access=&refresh="},
+      {"zelt://auth?refresh=R&access=A&next=home", "zelt://auth?refresh=&access=&next=home"},
+      {"zelt://auth#access=A&x=1", "zelt://auth#access=&x=1"},
+      {"zelt://auth?x=1&access=A#refresh=R", "zelt://auth?x=1&access=#refresh="},
+      {"zelt://auth?myaccess=keep&access_x=keep", "zelt://auth?myaccess=keep&access_x=keep"},
+      {"zelt://anime?id=12", "zelt://anime?id=12"},
+      {"access=not-a-parameter", "access=not-a-parameter"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(without_tokens(c.arg), c.shown) << c.arg;
+  EXPECT_EQ(second_launch_line({"kivora", "zelt://auth?access=secret-a&refresh=secret-r"}),
+            R"(A new app instance was opened with ["kivora", "zelt://auth?access=&refresh="] and the deep link event was already triggered)");
+}
+
 TEST(InstanceLaunch, SecondLaunchSendsItsLinksThenWritesTheLine) {
   std::vector<std::pair<std::string, bridge::Json>> events;
   std::ostringstream out;

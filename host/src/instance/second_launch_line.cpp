@@ -1,6 +1,7 @@
 #include "instance/second_launch_line.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace kivora::instance {
 namespace {
@@ -30,6 +31,24 @@ void append_quoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
+std::string without_tokens(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i++];
+    out.push_back(c);
+    if (c != '?' && c != '&' && c != '#') continue;
+    for (const std::string_view key : {"access=", "refresh="}) {
+      if (text.compare(i, key.size(), key) != 0) continue;
+      out += key;
+      i += key.size();
+      while (i < text.size() && text[i] != '&' && text[i] != '#') ++i;
+      break;
+    }
+  }
+  return out;
+}
+
 std::string quoted_list(const std::vector<std::string>& texts) {
   std::string out = "[";
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -40,7 +59,9 @@ std::string quoted_list(const std::vector<std::string>& texts) {
 }
 
 std::string second_launch_line(const std::vector<std::string>& args) {
-  return "A new app instance was opened with " + quoted_list(args) +
+  std::vector<std::string> shown;
+  for (const auto& arg : args) shown.push_back(without_tokens(arg));
+  return "A new app instance was opened with " + quoted_list(shown) +
          " and the deep link event was already triggered";
 }
 
