@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <future>
 #include <optional>
 #include <string>
@@ -45,13 +47,37 @@ class InstanceRendezvous : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Serves launches on `server` until `count` have arrived or none comes for a while.
-  static std::vector<Launch> serve(InstanceServer& server, std::size_t count) {
+  // Serves launches on `server` the way the main loop does: every connection is read as its bytes
+  // arrive, none is waited on. Stops once `count` launches have arrived, `until` holds, or
+  // nothing happens for a while.
+  static std::vector<Launch> serve(InstanceServer& server, std::size_t count,
+                                   const std::function<bool()>& until = [] { return false; }) {
     std::vector<Launch> launches;
-    while (launches.size() < count && wait_readable(server.fd(), 10000)) {
-      server.accept_one([&](const Launch& launch) { launches.push_back(launch); });
+    std::vector<std::unique_ptr<LaunchConnection>> reading;
+    const auto take = [&](const Launch& launch) { launches.push_back(launch); };
+    int idle_ms = 0;
+    while (launches.size() < count && !until()) {
+      std::vector<pollfd> fds{{server.fd(), POLLIN, 0}};
+      for (const auto& connection : reading) fds.push_back({connection->fd(), POLLIN, 0});
+      const int ready = ::poll(fds.data(), fds.size(), 100);
+      if (ready < 0 || (ready == 0 && (idle_ms += 100) >= 10000)) break;
+      if (ready == 0) continue;
+      idle_ms = 0;
+      for (std::size_t i = fds.size() - 1; i >= 1; --i) {
+        if (fds[i].revents != 0 && !reading[i - 1]->read_available(take)) reading.erase(reading.begin() + (i - 1));
+      }
+      if (fds[0].revents != 0) {
+        while (auto connection = server.accept_one()) reading.push_back(std::move(connection));
+      }
     }
     return launches;
+  }
+
+  int connect_peer() const {
+    int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = address_of(folder_ / kSocketName);
+    EXPECT_EQ(::connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    return peer;
   }
 
   fs::path folder_;
@@ -123,19 +149,72 @@ TEST_F(InstanceRendezvous, MalformedMessageIsDroppedWithoutAcknowledgement) {
   Claim first = claim_instance(folder_, {{"kivora"}, "/"});
   ASSERT_EQ(first.role, Role::Primary);
 
-  int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  const sockaddr_un address = address_of(folder_ / kSocketName);
-  ASSERT_EQ(::connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  int peer = connect_peer();
   ASSERT_EQ(::write(peer, "{\"args\":1}", 10), 10);
   ::shutdown(peer, SHUT_WR);
 
   bool called = false;
   ASSERT_TRUE(wait_readable(first.server->fd(), 5000));
-  first.server->accept_one([&](const Launch&) { called = true; });
+  auto connection = first.server->accept_one();
+  ASSERT_NE(connection, nullptr);
+  ASSERT_TRUE(wait_readable(connection->fd(), 5000));
+  EXPECT_FALSE(connection->read_available([&](const Launch&) { called = true; }));
+  connection.reset();
   EXPECT_FALSE(called);
   char answer;
   EXPECT_EQ(::read(peer, &answer, 1), 0) << "closed without an acknowledgement";
   ::close(peer);
+}
+
+TEST_F(InstanceRendezvous, LaunchArrivingSlowlyIsReadPieceByPieceWithoutWaiting) {
+  Claim first = claim_instance(folder_, {{"kivora"}, "/"});
+  ASSERT_EQ(first.role, Role::Primary);
+  const Launch later{{"kivora", "zelt://anime?id=3"}, "/"};
+  const std::string message = encode_launch(later);
+
+  int peer = connect_peer();
+  ASSERT_TRUE(wait_readable(first.server->fd(), 5000));
+  auto connection = first.server->accept_one();
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(first.server->accept_one(), nullptr) << "no other launch is waiting";
+
+  std::vector<Launch> launches;
+  const auto take = [&](const Launch& launch) { launches.push_back(launch); };
+  EXPECT_TRUE(connection->read_available(take)) << "nothing has arrived yet, and nothing is waited for";
+  for (char byte : message) {
+    ASSERT_EQ(::write(peer, &byte, 1), 1);
+    ASSERT_TRUE(wait_readable(connection->fd(), 5000));
+    EXPECT_TRUE(connection->read_available(take));
+  }
+  ::shutdown(peer, SHUT_WR);
+  ASSERT_TRUE(wait_readable(connection->fd(), 5000));
+  EXPECT_FALSE(connection->read_available(take));
+  EXPECT_EQ(launches, std::vector<Launch>{later});
+  char answer = 0;
+  EXPECT_EQ(::read(peer, &answer, 1), 1);
+  EXPECT_EQ(answer, kLaunchTaken);
+  ::close(peer);
+}
+
+TEST_F(InstanceRendezvous, LaunchOverTheSizeLimitIsRefusedAndTheLaterLaunchKnows) {
+  Claim first = claim_instance(folder_, {{"kivora"}, "/"});
+  ASSERT_EQ(first.role, Role::Primary);
+
+  // Arguments as a command line can hold them: many, each under the kernel's limit for one.
+  const Launch huge{std::vector<std::string>(10, std::string(120 * 1024, 'a')), "/"};
+  auto handed = std::async(std::launch::async, [&] { return claim_instance(folder_, huge); });
+  auto launches = serve(*first.server, 1, [&] {
+    return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+
+  Claim outcome = handed.get();
+  EXPECT_EQ(outcome.role, Role::Refused);
+  EXPECT_TRUE(launches.empty());
+
+  const Launch fits{{"kivora", "zelt://anime?id=4"}, "/"};
+  auto next = std::async(std::launch::async, [&] { return claim_instance(folder_, fits); });
+  EXPECT_EQ(serve(*first.server, 1), std::vector<Launch>{fits}) << "the running instance still takes launches";
+  EXPECT_EQ(next.get().role, Role::HandedOff);
 }
 
 TEST_F(InstanceRendezvous, UnusableFolderMeansAnIndependentInstance) {

@@ -8,8 +8,10 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { prepareHome } from './lib/home.mjs';
+import { keyringSecrets } from './lib/keyring.mjs';
 import { appWindowPids, launchAgain } from './lib/secondLaunch.mjs';
 import { startService } from './lib/service.mjs';
+import { trickleLaunch } from './lib/slowLaunch.mjs';
 import { shellShown, signInWithPassword } from './lib/signIn.mjs';
 
 const HANDED_OVER = /^A new app instance was opened with \[.*\] and the deep link event was already triggered$/gm;
@@ -113,6 +115,74 @@ describe('single instance and deep links', () => {
     } finally {
       await app.close();
       rmSync(home, { recursive: true, force: true });
+    }
+  });
+  it('launches that trickle in never hold the window, and one that is too large is refused with a message', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      const drips = Array.from({ length: 5 }, () => trickleLaunch(app));
+      await app.session.waitFor(() => drips.every((drip) => drip.sent >= 5), 'the launches trickling in');
+
+      // The main loop answers a bridge round trip while every launch is still arriving.
+      const answer = await app.session.invoke('app.name');
+      assert.equal(typeof answer.value, 'string', JSON.stringify(answer));
+      assert.ok(drips.every((drip) => !drip.finished), 'answered only after the launches had stopped by themselves');
+
+      await app.session.waitFor(() => drips.every((drip) => drip.closed), 'the running instance closing them', 20000);
+      for (const drip of drips) {
+        assert.ok(drip.cutOff, 'closed by the running instance, not by the launch');
+        assert.equal(drip.answer, '', 'a stalled launch is not acknowledged');
+      }
+
+      // Arguments over the message limit: as many as a command line holds, each under the kernel's limit.
+      const huge = Array.from({ length: 10 }, (_, index) => `zelt://anime?id=${index}&x=${'a'.repeat(120 * 1024)}`);
+      const refused = await launchAgain(app, huge);
+      assert.notEqual(refused.code, 0, refused.output);
+      assert.match(refused.output, /kivora is already running and refused this launch: its arguments are longer than 1024 KiB/);
+
+      const next = await launchAgain(app, ['zelt://anime?id=5']);
+      assert.equal(next.code, 0, next.output);
+      await app.session.waitFor(() => handedOverLines(app.output()).length === 1, 'the hand-over line');
+      assert.ok(handedOverLines(app.output())[0].includes('"zelt://anime?id=5"'));
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('an auth link handed over by a second launch signs in, and no token value appears in any output', async () => {
+    const response = await fetch(`${service.base}/api/app2/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ username: 'demo', password: 'demo12345' }),
+    });
+    const grant = await response.json();
+    const app = await launchApp({ config: service.config });
+    try {
+      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await shellShown(app.session);
+      const signedIn = keyringSecrets(app.dataDir);
+      const tokens = [signedIn['access.copy'], signedIn['refresh.copy'], grant.accessToken, grant.refreshToken];
+      assert.ok(tokens.every((token) => typeof token === 'string' && token.length >= 16), JSON.stringify(signedIn));
+
+      const link = `zelt://auth?access=${grant.accessToken}&refresh=${grant.refreshToken}`;
+      const second = await launchAgain(app, [link]);
+      assert.equal(second.code, 0, second.output);
+      await app.session.waitFor(() => handedOverLines(app.output()).length === 1, 'the hand-over line');
+      assert.ok(handedOverLines(app.output())[0].includes('"zelt://auth?access=&refresh="'), app.output());
+      await app.session.waitFor(
+        () => keyringSecrets(app.dataDir)['access.copy'] === grant.accessToken,
+        'the link\'s tokens kept as the session',
+      );
+      await app.session.waitFor(
+        () => app.output().includes('[console.log] Deep link opened: zelt://auth?access=&refresh='),
+        'the page logging the link',
+      );
+      await shellShown(app.session);
+
+      const output = app.output() + second.output;
+      tokens.forEach((token, index) => assert.ok(!output.includes(token), `token ${index} printed`));
+    } finally {
+      await app.close();
     }
   });
 });

@@ -27,10 +27,6 @@ constexpr auto kClaimWindow = 2s;
 // How long a handed-over launch waits for the running instance's acknowledgement. Past it the
 // message stays queued for the running instance, which may still be starting.
 constexpr int kAckWaitMs = 5000;
-// How long the running instance waits for a connected launch to finish sending.
-constexpr timeval kReadWait{1, 0};
-constexpr std::size_t kMaxMessage = 1 << 20;
-constexpr char kAck = '\x06';
 
 std::optional<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -74,38 +70,27 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-// Hands `self` over on a connected socket; the role that follows for this process.
+// Hands `self` over on a connected socket; the role that follows for this process. The answer
+// is read even when sending failed: a running instance that refuses a launch stops reading it.
 Role hand_over(int fd, const Launch& self) {
-  if (!write_all(fd, encode_launch(self))) return Role::Independent;
+  const bool sent = write_all(fd, encode_launch(self));
   ::shutdown(fd, SHUT_WR);
   pollfd waiting{fd, POLLIN, 0};
   int ready;
   do {
     ready = ::poll(&waiting, 1, kAckWaitMs);
   } while (ready < 0 && errno == EINTR);
-  if (ready == 0) return Role::HandedOff;
+  if (ready == 0) return sent ? Role::HandedOff : Role::Independent;
   char answer = 0;
-  return ::recv(fd, &answer, 1, 0) == 1 && answer == kAck ? Role::HandedOff : Role::Independent;
+  if (::recv(fd, &answer, 1, 0) != 1) return Role::Independent;
+  if (answer == kLaunchTaken) return Role::HandedOff;
+  return answer == kLaunchTooLarge ? Role::Refused : Role::Independent;
 }
 
 bool same_user(int fd) {
   ucred peer{};
   socklen_t size = sizeof(peer);
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
-}
-
-std::optional<std::string> read_message(int fd) {
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kReadWait, sizeof(kReadWait));
-  std::string message;
-  char chunk[4096];
-  while (true) {
-    ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-    if (n == 0) return message;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    message.append(chunk, static_cast<std::size_t>(n));
-    if (message.size() > kMaxMessage) return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -119,17 +104,14 @@ InstanceServer::~InstanceServer() {
   ::close(lock_);
 }
 
-void InstanceServer::accept_one(const std::function<void(const Launch&)>& on_launch) {
-  int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
-  if (same_user(fd)) {
-    auto message = read_message(fd);
-    if (auto launch = message ? decode_launch(*message) : std::nullopt) {
-      on_launch(*launch);
-      write_all(fd, std::string(1, kAck));
-    }
+std::unique_ptr<LaunchConnection> InstanceServer::accept_one() {
+  while (true) {
+    int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0 && errno == EINTR) continue;
+    if (fd < 0) return nullptr;
+    if (same_user(fd)) return std::make_unique<LaunchConnection>(fd);
+    ::close(fd);
   }
-  ::close(fd);
 }
 
 Claim claim_instance(const std::filesystem::path& folder, const Launch& self) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "instance/launch.h"
+#include "instance/launch_connection.h"
 
 namespace kivora::instance {
 
@@ -25,9 +26,9 @@ class InstanceServer {
   // The listening socket, to watch for readability.
   int fd() const { return listener_; }
 
-  // Takes one waiting launch, if any, and gives it to `on_launch` before acknowledging it.
-  // Peers of another user and malformed messages are dropped.
-  void accept_one(const std::function<void(const Launch&)>& on_launch);
+  // The next launch that has connected, or null when none is waiting. Peers of another user are
+  // dropped.
+  std::unique_ptr<LaunchConnection> accept_one();
 
  private:
   std::filesystem::path socket_path_;
@@ -38,6 +39,7 @@ class InstanceServer {
 enum class Role {
   Primary,      // this process is the running instance; `server` is set
   HandedOff,    // another instance took the launch: end with status 0
+  Refused,      // another instance runs but refused the launch as too large: end with an error
   Independent,  // no rendezvous could be set up or reached: run on its own
 };
 

@@ -86,6 +86,11 @@ int run_app(int argc, char** argv) {
   const instance::Launch launch = instance::launch_of(argc, argv);
   static instance::Claim claim = instance::claim_for_this_user(launch);
   if (claim.role == instance::Role::HandedOff) return 0;
+  if (claim.role == instance::Role::Refused) {
+    std::cerr << "kivora is already running and refused this launch: its arguments are longer than "
+              << instance::kMaxLaunchMessage / 1024 << " KiB" << std::endl;
+    return 1;
+  }
 
   const Options options = read_options(argc, argv);
   auto config = load_app_config();
