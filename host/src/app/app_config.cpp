@@ -1,6 +1,5 @@
 #include "app/app_config.h"
 
-#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,34 +7,27 @@
 
 #include "app/identity.h"
 #include "compiled_config.h"
+#include "config_keys.h"
 
 namespace kivora {
-namespace {
-
-constexpr std::array<std::string_view, 13> kRequiredKeys = {
-    "apiHost",     "siteHost",        "mirrorSiteHost", "mediaHost",
-    "videoSourceHost", "updateHost",  "imageProxy",     "siteName",
-    "discordAppId", "discordLargeImageText", "anilibriaSource", "placeholderIp",
-    "updatePublicKey"};
-
-}  // namespace
 
 Result<AppConfig> parse_app_config(const std::string& text) {
   auto values = nlohmann::json::parse(text, nullptr, false);
   if (values.is_discarded() || !values.is_object()) {
     return Result<AppConfig>::failure("the configuration is not a JSON object");
   }
-  for (auto key : kRequiredKeys) {
+  for (auto key : config_key::kAll) {
     auto it = values.find(key);
     if (it == values.end() || !it->is_string() || it->get<std::string>().empty()) {
       return Result<AppConfig>::failure("the configuration has no " + std::string(key));
     }
   }
   AppConfig config;
-  config.site_host = values["siteHost"];
-  config.mirror_site_host = values["mirrorSiteHost"];
-  config.discord_app_id = values["discordAppId"];
-  config.discord_large_image_text = values["discordLargeImageText"];
+  auto value_of = [&values](std::string_view key) { return values[std::string(key)].get<std::string>(); };
+  config.site_host = value_of(config_key::kSiteHost);
+  config.mirror_site_host = value_of(config_key::kMirrorSiteHost);
+  config.discord_app_id = value_of(config_key::kDiscordAppId);
+  config.discord_large_image_text = value_of(config_key::kDiscordLargeImageText);
   config.values = std::move(values);
   return Result<AppConfig>::success(std::move(config));
 }
