@@ -1,5 +1,6 @@
 import { SessionName } from '../persistence/storageKeys';
 import { readGrant, storeAccessToken, storeGrant } from '../session/sessionGrant';
+import { isCurrentSession, sessionGeneration } from '../session/sessionGeneration';
 import { readSessionValue, readUnexpiredSessionValue } from '../session/sessionValues';
 import { resolveAddress } from './resolveAddress';
 
@@ -24,18 +25,17 @@ const describe = (error: unknown) => (error instanceof Error ? error.message : S
 // Reads the session and renews what has expired; gives the access token to send.
 // An expired refresh time asks for a full grant, an expired access token for a new access token
 // (both when both have expired, the full grant first). Failures are logged and leave the stored
-// values as they were.
-async function checkSession(): Promise<string | undefined> {
+// values as they were. A sign-out while the check runs ends it: nothing it gets is stored or sent.
+async function checkSession(generation: number): Promise<string | undefined> {
   const access = await readUnexpiredSessionValue(SessionName.access);
   const refresh = await readSessionValue(SessionName.refresh);
   const refreshTime = await readUnexpiredSessionValue(SessionName.refreshTime);
   let bearer = access;
 
-  if (refresh && !refreshTime) {
+  if (refresh && !refreshTime && isCurrentSession(generation)) {
     try {
       const grant = readGrant(await requestTokens('users/auth/refresh', refresh));
-      if (grant) {
-        await storeGrant(grant.accessToken, grant.refreshToken);
+      if (grant && (await storeGrant(grant.accessToken, grant.refreshToken, generation))) {
         bearer = grant.accessToken;
       }
     } catch (error) {
@@ -43,12 +43,11 @@ async function checkSession(): Promise<string | undefined> {
     }
   }
 
-  if (!access && refresh) {
+  if (!access && refresh && isCurrentSession(generation)) {
     try {
       const answer = await requestTokens('users/auth/access', refresh);
       const accessToken = (answer as { accessToken?: unknown } | undefined)?.accessToken;
-      if (typeof accessToken === 'string' && accessToken) {
-        await storeAccessToken(accessToken);
+      if (typeof accessToken === 'string' && accessToken && (await storeAccessToken(accessToken, generation))) {
         bearer = accessToken;
       }
     } catch (error) {
@@ -56,17 +55,22 @@ async function checkSession(): Promise<string | undefined> {
     }
   }
 
-  return bearer;
+  return isCurrentSession(generation) ? bearer : undefined;
 }
 
-// Requests that start while a check is running share it and its token requests.
-let pendingCheck: Promise<string | undefined> | null = null;
+// Requests that start while a check of the same session is running share it and its token
+// requests; after a sign-out the next request starts a check of its own.
+let pending: { generation: number; check: Promise<string | undefined> } | null = null;
 
 // Puts the viewer's access token into the request headers, renewing tokens first when due.
 export async function authorizeRequest(headers: Headers): Promise<void> {
-  pendingCheck ??= checkSession().finally(() => {
-    pendingCheck = null;
-  });
-  const bearer = await pendingCheck;
+  const generation = sessionGeneration();
+  if (pending?.generation !== generation) {
+    const check = checkSession(generation).finally(() => {
+      if (pending?.check === check) pending = null;
+    });
+    pending = { generation, check };
+  }
+  const bearer = await pending.check;
   if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
 }

@@ -4,6 +4,4 @@ export const eventsAddress = (apiHost: string) =>
   apiHost.replace(/^http/i, 'ws') + 'events/ws/connect';
 
 // The opening request's headers: the bearer token of the signed-in viewer.
-export const eventsHeaders = (accessToken: string | undefined): [string, string][] => [
-  ['Authorization', `Bearer ${accessToken ?? ''}`],
-];
+export const eventsHeaders = (accessToken: string): [string, string][] => [['Authorization', `Bearer ${accessToken}`]];

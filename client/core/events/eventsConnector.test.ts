@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { WebSocketDelivery } from '../host/websocket';
-import { storeGrant } from '../session/sessionGrant';
+import { clearSession, storeGrant } from '../session/sessionGrant';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
 import { EventsConnector } from './eventsConnector';
@@ -184,6 +184,20 @@ describe('events channel', () => {
       await attempt;
       await after(3000);
       expect(ws.connects).toEqual([]);
+    });
+
+    it('never opens without a token: neither a reconnection after the session is gone nor a fresh start', async () => {
+      await connector.connectEvents(false);
+      await clearSession();
+      ws.drop(1);
+      ws.deliver(1, DROPPED);
+      await after(10000);
+      const nextStart = new EventsConnector();
+      await nextStart.connectEvents(false);
+      await after(10000);
+
+      expect(ws.tokens()).toEqual(['Bearer tok-a']);
+      expect(nextStart.wsRef.current).toBeUndefined();
     });
 
     it('opens again for the next user with that user’s token', async () => {

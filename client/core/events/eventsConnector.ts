@@ -31,6 +31,11 @@ export class EventsConnector {
     const accessToken = await readSessionValue(SessionName.access);
     if (generation !== this.generation) return;
     if (this.wsRef.current && !reconnect) return;
+    // Without a token the service refuses the channel; it opens again with the next user.
+    if (!accessToken) {
+      console.log('WebSocket не подключен: нет токена доступа');
+      return;
+    }
     try {
       await this.listenForDeliveries();
       const id = await connectWebSocket(eventsAddress(config.apiHost), eventsHeaders(accessToken));

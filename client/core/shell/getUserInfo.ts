@@ -3,6 +3,7 @@ import { failureStatus } from '../api/apiError';
 import { loadJson, saveJson } from '../persistence/jsonFiles';
 import { CacheFile } from '../persistence/storageKeys';
 import { readUserRecord, type UserRecord } from '../records/userRecord';
+import { isCurrentSession, sessionGeneration } from '../session/sessionGeneration';
 import { setUserInfo } from '../state/commonSlice';
 import type { AppThunk } from './appThunk';
 import { loadConnectionInfo } from './loadConnectionInfo';
@@ -22,20 +23,24 @@ async function readCachedUser(): Promise<UserRecord | null> {
 // Restores the signed-in user: the cached record first (when none is known yet), so the shell
 // appears at once, then the service's answer to "users/me", which replaces it. A 403 answer
 // signs the client out of the shell; any other failure keeps what is shown. The connection
-// information is asked for at the same time.
+// information is asked for at the same time. After a sign-out, what arrives for the ended session
+// changes neither the state nor "userinfo.json".
 export const getUserInfo = (): AppThunk<Promise<void>> => async (dispatch, getState) => {
+  const generation = sessionGeneration();
   if (!getState().common.common.userInfo) {
-    dispatch(setUserInfo(await readCachedUser()));
+    const cached = await readCachedUser();
+    if (!isCurrentSession(generation)) return;
+    dispatch(setUserInfo(cached));
   }
 
   ApiClient.get('users/me').then(
     (user) => {
-      if (!isRecord(user)) return;
+      if (!isRecord(user) || !isCurrentSession(generation)) return;
       dispatch(setUserInfo(readUserRecord(user)));
       void saveJson(CacheFile.userInfo, user);
     },
     (error: unknown) => {
-      if (failureStatus(error) === 403) dispatch(setUserInfo(undefined));
+      if (failureStatus(error) === 403 && isCurrentSession(generation)) dispatch(setUserInfo(undefined));
     },
   );
 
