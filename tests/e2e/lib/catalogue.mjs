@@ -1,0 +1,75 @@
+// Reading and using the catalogue pages (home lists, title page, search) as a viewer does.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+// The cache folder of an app started with this home, for files written before the start.
+export function cacheDirOf(home) {
+  const dir = join(home, '.local', 'share', 'net.kivora.papp', 'cache');
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+export const writeCacheFile = (home, name, value) =>
+  writeFileSync(join(cacheDirOf(home), name), JSON.stringify(value, null, 2));
+
+// Per home list, in page order: the names on its cards and whether its spinner turns.
+export const homeLists = (session) =>
+  session.execute(`
+    return [...document.querySelectorAll('[data-home-list]')].map((list) => ({
+      names: [...list.querySelectorAll('.title-card-name')].map((name) => name.textContent),
+      busy: !!list.querySelector('.index-page-block-title [role="progressbar"]'),
+    }));`);
+
+// Clicks a part ("picture" or "info") of the first card of the title on the page.
+export async function clickCard(session, titleId, part = 'picture') {
+  const target = await session.waitForSelector(`.title-card[data-title-id="${titleId}"] .title-card-${part}`);
+  await session.click(target);
+}
+
+// The title page once it shows a title: its id, name, buttons' texts and the title block's tint.
+export const titlePage = (session) =>
+  session.execute(`
+    const page = document.querySelector('.immersive-list-anime-page[data-title-id]');
+    if (!page) return null;
+    const block = page.querySelector('.immersive-list-anime-page-title-content');
+    return {
+      id: Number(page.dataset.titleId),
+      name: page.querySelector('.immersive-list-anime-name').textContent,
+      buttons: [...page.querySelectorAll('.immersive-list-anime-buttons > *')].map((b) => b.textContent),
+      tint: getComputedStyle(block).backgroundImage,
+      episodes: [...page.querySelectorAll('.immersive-list-episode')].map((row) => row.textContent),
+    };`);
+
+export const waitForTitlePage = (session, titleId, ready = () => true, what = `the page of title ${titleId}`) =>
+  session.waitFor(async () => {
+    const page = await titlePage(session);
+    return page && page.id === titleId && ready(page) ? page : null;
+  }, what, 20000);
+
+export const recentSearches = (session) =>
+  session.execute(`return JSON.parse(localStorage.getItem('search_recent') || '[]');`);
+
+// Resizes the window and waits until the page sees the new inner width.
+export async function setWindowWidth(session, width, height = 700) {
+  await session.setWindowRect({ width, height });
+  await session.waitFor(
+    () => session.execute('return window.innerWidth === arguments[0];', [width]),
+    `a window ${width} px wide`,
+  );
+}
+
+// Clicks a button of the side navigation by its label.
+export async function openFromRail(session, label) {
+  const button = await session.waitFor(
+    () =>
+      session.execute(
+        `return [...document.querySelectorAll('.side-navigation-button')].find((b) => b.textContent.includes(arguments[0])) || null;`,
+        [label],
+      ),
+    `the ${label} button`,
+  );
+  await session.click(Object.values(button)[0]);
+}
+
+export const currentPageIs = (session, selector) =>
+  session.waitForSelector(selector, 15000);
