@@ -48,7 +48,8 @@ describe('SignInScreen', () => {
   it('opens the site\'s sign-in page in the browser', async () => {
     setUp({}, 'windows');
     press('Авторизоваться через браузер');
-    expect(host.commands).toContainEqual({ command: 'opener.open_url', args: { url: 'http://127.0.0.1:8790/site/auth/goapp' } });
+    expect(host.commands).toContainEqual({ command: 'opener.open_path', args: { path: 'http://127.0.0.1:8790/site/auth/goapp' } });
+    expect(host.commands.some((c) => c.command === 'opener.open_url')).toBe(false);
     expect(requests).toEqual([]);
   });
 
