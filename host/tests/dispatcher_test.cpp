@@ -39,9 +39,13 @@ TEST(Dispatcher, RoutesByExactNameAndRefusesWhatIsNotGranted) {
            {"os.hostname", false, "operation os.hostname not allowed"},
            {"READ_JSON", false, "unknown command READ_JSON"},
            {"read_json ", false, "unknown command read_json "},
+           {std::string(64, 'x'), false, "unknown command " + std::string(64, 'x')},
+           {std::string(10'000'000, 'x'), false, "unknown command " + std::string(64, 'x') + "… (10000000 bytes)"},
+           // A cut never splits a UTF-8 sequence: 63 bytes, then a two-byte letter.
+           {std::string(63, 'x') + "яя", false, "unknown command " + std::string(63, 'x') + "… (67 bytes)"},
            {"window.toggle_maximize", false, "operation window.toggle_maximize is not available on this system"},
        }) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name.substr(0, 80));
     Answer answer;
     dispatcher.dispatch(c.name, Json::object(), recording(answer));
     EXPECT_EQ(answer.calls, 1);
@@ -76,10 +80,32 @@ TEST(Dispatcher, AReplyAnswersOnlyOnce) {
   EXPECT_EQ(answer.value, 1);
 }
 
+TEST(Dispatcher, AReplyDroppedUnansweredRejectsWhenItsLastCopyGoes) {
+  Answer answer;
+  std::vector<Reply> kept;
+  Dispatcher dispatcher;
+  dispatcher.add_operation("event.listen", [&kept](const Json&, const Reply& r) { kept.push_back(r); });
+  dispatcher.add_operation("event.unlisten", [](const Json&, const Reply&) {});
+
+  dispatcher.dispatch("event.listen", Json::object(), recording(answer));
+  Reply copy = kept.front();
+  kept.clear();
+  EXPECT_EQ(answer.calls, 0);  // a copy is still held
+  copy = Reply([](bool, const Json&, const std::string&) {});
+  EXPECT_EQ(answer.calls, 1);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.error, kDroppedUnanswered);
+
+  Answer dropped;
+  dispatcher.dispatch("event.unlisten", Json::object(), recording(dropped));
+  EXPECT_EQ(dropped.calls, 1);
+  EXPECT_EQ(dropped.error, kDroppedUnanswered);
+}
+
 TEST(Grants, ClientWindowGrantTable) {
   for (auto name : {"window.minimize", "window.toggle_maximize", "window.unmaximize", "window.close",
                     "window.set_fullscreen", "window.start_dragging", "window.is_maximized",
-                    "app.version", "os.type", "os.locale", "opener.open_url", "updater.check",
+                    "app.version", "os.type", "os.locale", "opener.open_url",
                     "websocket.connect", "websocket.send", "deep_link.get_current",
                     "process.restart", "event.listen"}) {
     EXPECT_TRUE(is_granted(name)) << name;

@@ -57,6 +57,16 @@ TEST_F(FileStoreTest, EmptyTextAndShorterRewriteLeaveExactlyTheLastText) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "cache"), {}), 1);
 }
 
+TEST_F(FileStoreTest, NamesUpToTheSystemLimitAreWrittenAndRead) {
+  for (std::size_t length : {236u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 5, 'n') + ".json";
+    ASSERT_TRUE(store.write_json(name, "{}").ok()) << store.write_json(name, "{}").error();
+    EXPECT_EQ(store.read_json(name).value(), "{}");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "cache"), {}), 3);
+}
+
 TEST_F(FileStoreTest, RemovedCacheFolderIsCreatedAgain) {
   ASSERT_TRUE(store.write_json("a.json", "1").ok());
   std::filesystem::remove_all(data / "cache");

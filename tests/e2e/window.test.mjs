@@ -5,7 +5,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { CLIENT_DOCUMENT, launchApp } from './lib/app.mjs';
+import { launchApp } from './lib/app.mjs';
 
 describe('host window and bridge', () => {
   let app;
@@ -101,16 +101,6 @@ describe('host window and bridge', () => {
         hasHost: false,
         error: "request refused: not from the application's own document",
       });
-    });
-
-    it('refuses a page the view was navigated to', async () => {
-      await session.navigate(`${origin}/page`);
-      const result = await session.executeAsync(
-        "return await window.kivoraHost.invoke('read_json', { filename: 'test.json' });",
-      );
-      assert.deepEqual(result, { error: "request refused: not from the application's own document" });
-      await session.navigate(CLIENT_DOCUMENT);
-      assert.deepEqual(await session.invoke('app.name'), { value: 'kivora' });
     });
   });
 

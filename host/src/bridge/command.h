@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,22 +12,39 @@ namespace kivora::bridge {
 
 using Json = nlohmann::json;
 
+// The answer a request gets when the host drops it without answering.
+inline constexpr std::string_view kDroppedUnanswered = "the host dropped the request without answering it";
+
 class Reply {
  public:
   using Sink = std::function<void(bool ok, const Json& value, const std::string& error)>;
-  explicit Reply(Sink sink) : sink_(std::make_shared<Sink>(std::move(sink))) {}
+  explicit Reply(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
 
-  void ok(const Json& value = nullptr) const { finish(true, value, {}); }
-  void fail(const std::string& error) const { finish(false, nullptr, error); }
+  void ok(const Json& value = nullptr) const { state_->finish(true, value, {}); }
+  void fail(const std::string& error) const { state_->finish(false, nullptr, error); }
 
  private:
-  void finish(bool ok, const Json& value, const std::string& error) const {
-    if (!*sink_) return;
-    auto sink = std::move(*sink_);
-    *sink_ = nullptr;
-    sink(ok, value, error);
-  }
-  std::shared_ptr<Sink> sink_;
+  // Shared by every copy; when the last copy goes without an answer, the page gets an error
+  // instead of a promise that never settles.
+  struct State {
+    explicit State(Sink s) : sink(std::move(s)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+      try {
+        finish(false, nullptr, std::string(kDroppedUnanswered));
+      } catch (...) {
+      }
+    }
+    void finish(bool ok, const Json& value, const std::string& error) {
+      if (!sink) return;
+      auto once = std::move(sink);
+      sink = nullptr;
+      once(ok, value, error);
+    }
+    Sink sink;
+  };
+  std::shared_ptr<State> state_;
 };
 
 using Handler = std::function<void(const Json& args, const Reply& reply)>;

@@ -15,6 +15,18 @@ void Dispatcher::add_operation(const std::string& name, Handler handler) {
 }
 
 namespace {
+
+// A name the page sent is quoted in an error only up to this many bytes.
+constexpr std::size_t kQuotedNameLimit = 64;
+
+std::string quoted_name(const std::string& name) {
+  if (name.size() <= kQuotedNameLimit) return name;
+  std::size_t cut = kQuotedNameLimit;
+  // Do not split a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "… (" + std::to_string(name.size()) + " bytes)";
+}
+
 void run(const Handler& handler, const Json& args, const Reply& reply) {
   try {
     handler(args, reply);
@@ -41,7 +53,15 @@ void Dispatcher::dispatch(const std::string& name, const Json& args, const Reply
     reply.fail("operation " + name + " is not available on this system");
     return;
   }
-  reply.fail("unknown command " + name);
+  reply.fail("unknown command " + quoted_name(name));
+}
+
+std::vector<std::string> Dispatcher::granted_without_handler() const {
+  std::vector<std::string> missing;
+  for (std::string_view name : granted_operations()) {
+    if (!operations_.contains(std::string(name))) missing.emplace_back(name);
+  }
+  return missing;
 }
 
 }  // namespace kivora::bridge

@@ -3,6 +3,7 @@
 // stock-service operations ("<service>.<operation>") only when the grant table allows them.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bridge/command.h"
 
@@ -14,6 +15,9 @@ class Dispatcher {
   void add_operation(const std::string& name, Handler handler);
 
   void dispatch(const std::string& name, const Json& args, const Reply& reply) const;
+
+  // Granted operations that nothing answers: a wiring fault.
+  std::vector<std::string> granted_without_handler() const;
 
  private:
   std::map<std::string, Handler> commands_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace kivora::bridge {
 namespace {
@@ -45,9 +46,6 @@ constexpr auto kOperations = std::to_array<Operation>({
     {"os.type", true}, {"os.platform", true}, {"os.version", true}, {"os.hostname", false},
     // link opening
     {"opener.open_url", true}, {"opener.open_path", true}, {"opener.reveal_item_in_dir", true},
-    // self-update
-    {"updater.check", true}, {"updater.download", true}, {"updater.install", true},
-    {"updater.download_and_install", true},
     // WebSocket
     {"websocket.connect", true}, {"websocket.send", true}, {"websocket.disconnect", true},
     // deep links
@@ -68,6 +66,14 @@ const Operation* find(std::string_view name) {
 }  // namespace
 
 bool is_stock_operation(std::string_view name) { return find(name) != nullptr; }
+
+std::vector<std::string_view> granted_operations() {
+  std::vector<std::string_view> names;
+  for (const Operation& op : kOperations) {
+    if (op.granted) names.push_back(op.name);
+  }
+  return names;
+}
 
 bool is_granted(std::string_view name) {
   const Operation* op = find(name);

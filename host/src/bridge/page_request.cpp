@@ -19,8 +19,28 @@ std::string origin_of(std::string_view uri) {
 
 namespace {
 
+// How deeply arrays and objects nest in a JSON text (brackets inside strings do not count).
+int nesting_depth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 bool same_secret(const std::string& given, const std::string& expected) {
-  return given.size() == expected.size() &&
+  return !expected.empty() && given.size() == expected.size() &&
          sodium_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
@@ -41,12 +61,21 @@ Result<PageRequest> read_page_request(const Json& message, const std::string& se
                                       const std::vector<std::string>& own_origins) {
   using R = Result<PageRequest>;
   if (!is_from_own_document(message, secret, document_uri, own_origins)) {
-    return R::failure("request refused: not from the application's own document");
+    return R::failure(std::string(kNotOwnDocument));
   }
   if (!message.contains("command") || !message["command"].is_string()) {
     return R::failure("request without a command");
   }
-  return R::success({message["command"].get<std::string>(), message.value("args", Json::object())});
+  std::string command = message["command"].get<std::string>();
+  if (!message.contains("args")) return R::success({std::move(command), Json::object()});
+  // The page script sends the arguments as JSON text, so that text JSON cannot hold (a lone
+  // UTF-16 surrogate from a text field) or a structure nested too deeply gets its own answer.
+  if (!message["args"].is_string()) return R::failure(std::string(kArgsNotJson));
+  const std::string& text = message["args"].get_ref<const std::string&>();
+  if (nesting_depth(text) > kMaxArgumentDepth) return R::failure(std::string(kArgsTooDeep));
+  Json args = Json::parse(text, nullptr, false);
+  if (args.is_discarded()) return R::failure(std::string(kArgsNotJson));
+  return R::success({std::move(command), std::move(args)});
 }
 
 }  // namespace kivora::bridge

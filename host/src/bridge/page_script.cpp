@@ -13,10 +13,24 @@ constexpr std::string_view kTemplate = R"JS((() => {
   const listeners = new Map();
   let nextListener = 1;
 
-  const invoke = (command, args) =>
-    requests
-      .postMessage({ secret: SECRET, command: String(command), args: args === undefined ? {} : args })
-      .catch((error) => Promise.reject(typeof error === 'string' ? error : (error && error.message) || String(error)));
+  const reason = (error) => (typeof error === 'string' ? error : (error && error.message) || String(error));
+  // The arguments travel as JSON text: the host then tells text JSON cannot carry apart from
+  // a request of a foreign sender.
+  const invoke = (command, args) => {
+    let text;
+    try {
+      text = JSON.stringify(args === undefined ? {} : args);
+    } catch (error) {
+      return Promise.reject('invalid args: ' + reason(error));
+    }
+    try {
+      return requests
+        .postMessage({ secret: SECRET, command: String(command), args: text })
+        .catch((error) => Promise.reject(reason(error)));
+    } catch (error) {
+      return Promise.reject(reason(error));
+    }
+  };
 
   const api = Object.freeze({
     invoke,
@@ -55,6 +69,13 @@ constexpr std::string_view kTemplate = R"JS((() => {
   }
   window.addEventListener('error', (event) => console.error('Uncaught', event.message));
   window.addEventListener('unhandledrejection', (event) => console.error('Unhandled rejection', format(event.reason)));
+
+  // A link or a file dropped onto the window never navigates it; text fields still take drops.
+  const editable = (target) =>
+    target instanceof Element && !!target.closest('input, textarea, [contenteditable]:not([contenteditable="false"])');
+  for (const type of ['dragover', 'drop']) {
+    window.addEventListener(type, (event) => { if (!editable(event.target)) event.preventDefault(); }, true);
+  }
 
   document.addEventListener('mousedown', (event) => {
     const target = event.target;

@@ -1,6 +1,7 @@
 #pragma once
 // The script the host puts into the client's document before any of the client's own scripts:
-// it defines `window.kivoraHost`, forwards console lines and makes drag regions move the window.
+// it defines `window.kivoraHost`, forwards console lines, makes drag regions move the window and
+// keeps drops from navigating it.
 #include <string>
 #include <string_view>
 

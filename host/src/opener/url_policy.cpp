@@ -45,8 +45,18 @@ bool may_open_path(std::string_view path, const OpenerScope& scope) {
   return below(path, scope.site_host) || below(path, scope.mirror_site_host);
 }
 
-bool is_external_link(std::string_view url, std::string_view own_origin) {
-  return may_open_url(url) && bridge::origin_of(url) != own_origin;
+bool is_own_address(std::string_view url, const std::vector<std::string>& own_origins) {
+  if (has_control_characters(url)) return false;
+  const std::string origin = bridge::origin_of(url);
+  return std::find(own_origins.begin(), own_origins.end(), origin) != own_origins.end();
+}
+
+LinkAction link_action(std::string_view url, const std::vector<std::string>& own_origins,
+                       const OpenerScope& scope) {
+  if (is_own_address(url, own_origins)) return LinkAction::Follow;
+  const bool web = starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
+  const bool allowed = web ? may_open_path(url, scope) : may_open_url(url);
+  return allowed ? LinkAction::OpenOutside : LinkAction::Refuse;
 }
 
 }  // namespace kivora

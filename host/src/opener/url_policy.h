@@ -2,6 +2,7 @@
 // Which addresses the page may hand to the system's default handler.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivora {
 
@@ -16,8 +17,14 @@ bool may_open_url(std::string_view url);
 // Only addresses below the site host or the mirror site host.
 bool may_open_path(std::string_view path, const OpenerScope& scope);
 
-// Whether a link clicked in the page leaves it for the system's handler: its scheme is http,
-// https, mailto or tel and it is not of the page's own origin.
-bool is_external_link(std::string_view url, std::string_view own_origin);
+// Whether an address belongs to one of the client's own origins (e.g. "app://kivora").
+bool is_own_address(std::string_view url, const std::vector<std::string>& own_origins);
+
+// What a link followed in the window does: the window stays on the client's own origins, so a
+// link elsewhere opens outside — an http(s) address only under the opener's path rules, a mailto
+// or tel address under its address rules — or goes nowhere.
+enum class LinkAction { Follow, OpenOutside, Refuse };
+LinkAction link_action(std::string_view url, const std::vector<std::string>& own_origins,
+                       const OpenerScope& scope);
 
 }  // namespace kivora

@@ -33,8 +33,8 @@ Result<Done> write_file_atomically(const std::filesystem::path& target, std::str
                                    unsigned mode) {
   if (sodium_init() < 0) return Result<Done>::failure("random source unavailable");
   const std::filesystem::path folder = target.parent_path();
-  const std::filesystem::path temporary =
-      folder / ("." + target.filename().string() + ".tmp-" + random_hex(8));
+  // A name of fixed length: the target's own name may already be as long as the system allows.
+  const std::filesystem::path temporary = folder / (".tmp-" + random_hex(16));
 
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return Result<Done>::failure(describe(errno));

@@ -13,27 +13,9 @@
 #include "app/app_config.h"
 #include "app/app_paths.h"
 #include "app/identity.h"
-#include "app/random_hex.h"
-#include "bridge/event_commands.h"
-#include "bridge/page_script.h"
-#include "deep_link/deep_link_service.h"
-#include "discord/discord_rpc.h"
-#include "discord/presence_command.h"
-#include "instance/second_launch.h"
 #include "instance/single_instance.h"
-#include "os/os_operations.h"
 #include "platform/gtk/app_scheme.h"
-#include "platform/gtk/instance_listener.h"
-#include "platform/gtk/main_window.h"
-#include "platform/gtk/opener.h"
-#include "platform/gtk/page_bridge.h"
-#include "platform/gtk/process.h"
-#include "platform/gtk/secret_service.h"
-#include "platform/gtk/web_view.h"
-#include "platform/gtk/websocket_service.h"
-#include "secrets/secret_file.h"
-#include "secrets/session_secrets.h"
-#include "store/file_commands.h"
+#include "platform/gtk/application.h"
 
 namespace kivora::gtk {
 namespace {
@@ -54,11 +36,6 @@ Options read_options(int argc, char** argv) {
   const char* dev = std::getenv("KIVORA_DEV_SERVER");
   options.dev_server = !kReleaseBuild && dev != nullptr && std::strcmp(dev, "1") == 0;
   return options;
-}
-
-std::string shell_version() {
-  return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
-         std::to_string(webkit_get_micro_version());
 }
 
 [[noreturn]] void fail_to_start(const std::string& reason) {
@@ -100,55 +77,15 @@ int run_app(int argc, char** argv) {
   if (!data_dir) fail_to_start("no application data folder");
   gtk_init(&argc, &argv);
 
-  static bridge::Dispatcher dispatcher;
   std::vector<std::string> own_origins{kAppOrigin};
   if (options.dev_server) own_origins.emplace_back(kDevServer);
-  const std::string secret = random_hex(32);
-  static PageBridge page_bridge(dispatcher, secret, own_origins);
-  const bridge::EventEmitter emit = [](const std::string& event, const bridge::Json& payload) {
-    page_bridge.events().emit(event, payload);
-  };
-
-  // Stock services, in the order the shell initialises them.
-  register_os_operations(dispatcher, shell_version());
-  bridge::register_event_operations(dispatcher, page_bridge.events());
-  static WebSocketService websockets(emit);
-  websockets.register_operations(dispatcher);
-  register_process_operations(dispatcher, argc, argv);
-  register_opener_operations(dispatcher, {config.value().site_host, config.value().mirror_site_host});
-  static deep_link::DeepLinkService deep_links(emit);
-  deep_links.add_operations(dispatcher);
-  deep_links.receive(launch.args);  // a link that started the app waits for the page's listener
-  if (claim.server) {
-    listen_for_launches(*claim.server,
-                        [](const instance::Launch& later) { instance::on_second_launch(later, deep_links, std::cout); });
+  static Application app(Startup{config.value(), *data_dir, launch, claim.server.get(),
+                                 own_origins, options.automation, argc, argv});
+  if (options.automation) {
+    g_signal_connect(webkit_web_view_get_context(app.view()), "automation-started", G_CALLBACK(on_automation_started),
+                     app.view());
   }
-  static SessionSecrets secrets([dir = *data_dir] { return connect_secret_service(dir); },
-                                SecretFile(*data_dir / "session.secrets"), std::cerr);
-  register_session_operations(dispatcher, secrets);
-
-  // Discord presence: one bounded connection attempt, before any window exists.
-  static discord::DiscordRPC discord_rpc(
-      discord::IpcClient::connect(config.value().discord_app_id, discord::kStartConnectBudget));
-
-  // Host commands.
-  static FileStore file_store(app_data_dir);
-  register_file_commands(dispatcher, file_store);
-  discord::add_presence_command(dispatcher, discord_rpc, config.value().discord_large_image_text);
-
-  // Window `main` with the client's document.
-  WebKitWebContext* context = create_web_context(*data_dir, options.automation);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  page_bridge.install(content, bridge::page_script(secret, "linux", config.value().values));
-  WebKitWebView* view = create_web_view(context, content, options.automation);
-  static MainWindow window(view);
-  window.register_operations(dispatcher);
-  page_bridge.attach(view);
-  handle_external_links(view, kAppOrigin);
-  if (options.automation) g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
-
-  window.show();
-  webkit_web_view_load_uri(view, options.dev_server ? (std::string(kDevServer) + "/").c_str() : kClientDocument);
+  app.show(options.dev_server ? std::string(kDevServer) + "/" : std::string(kClientDocument));
   gtk_main();
   return 0;
 }

@@ -1,14 +1,15 @@
 #pragma once
-#include <webkit2/webkit2.h>
+#include <string>
 
 #include "bridge/dispatcher.h"
 #include "opener/url_policy.h"
 
 namespace kivora::gtk {
 
-// Opening addresses with the system's default handler: the page's requests, and links the page
-// opens in a new window (or clicks with Control or Shift held).
+// Opening addresses with the system's default handler, for the page's requests.
 void register_opener_operations(bridge::Dispatcher& dispatcher, const OpenerScope& scope);
-void handle_external_links(WebKitWebView* view, const char* own_origin);
+
+// Hands an address to the system's default handler; on failure `error_text` says why.
+bool open_outside(const std::string& uri, std::string& error_text);
 
 }  // namespace kivora::gtk

@@ -1,6 +1,10 @@
 #include "platform/gtk/page_bridge.h"
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
+
+#include "app/random_hex.h"
 
 #include "bridge/page_request.h"
 #include "bridge/page_script.h"
@@ -50,10 +54,8 @@ std::string one_line(std::string text) {
 
 }  // namespace
 
-PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, std::string secret,
-                       std::vector<std::string> own_origins)
+PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, std::vector<std::string> own_origins)
     : dispatcher_(dispatcher),
-      secret_(std::move(secret)),
       own_origins_(std::move(own_origins)),
       events_([this](const Json& delivery) {
         if (view_ == nullptr) return;
@@ -62,11 +64,10 @@ PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, std::string secret,
                                             nullptr);
       }) {}
 
-void PageBridge::install(WebKitUserContentManager* manager, const std::string& page_script) {
-  WebKitUserScript* script = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+void PageBridge::install(WebKitUserContentManager* manager, ScriptSource script_source) {
+  manager_ = manager;
+  script_source_ = std::move(script_source);
+  renew_secret();
 
   const std::string requests(bridge::kRequestHandler), console(bridge::kConsoleHandler);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, requests.c_str(), nullptr);
@@ -75,18 +76,61 @@ void PageBridge::install(WebKitUserContentManager* manager, const std::string& p
   g_signal_connect(manager, ("script-message-with-reply-received::" + console).c_str(), G_CALLBACK(on_console), this);
 }
 
+void PageBridge::renew_secret() {
+  incoming_secret_ = random_hex(32);
+  // Only documents of the client's own origins get the script, and with it the secret.
+  std::vector<std::string> patterns;
+  for (const std::string& origin : own_origins_) patterns.push_back(origin + "/*");
+  std::vector<const char*> allow_list;
+  for (const std::string& pattern : patterns) allow_list.push_back(pattern.c_str());
+  allow_list.push_back(nullptr);
+
+  if (script_ != nullptr) {
+    webkit_user_content_manager_remove_script(manager_, script_);
+    webkit_user_script_unref(script_);
+  }
+  script_ = webkit_user_script_new(script_source_(incoming_secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
+  webkit_user_content_manager_add_script(manager_, script_);
+}
+
 void PageBridge::attach(WebKitWebView* view) {
   view_ = view;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+}
+
+// The client's document is about to be shown: the script it gets holds a new secret, so a secret
+// read from an earlier document is worth nothing once this one is in place.
+gboolean PageBridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      PageBridge* self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+  const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
+  const std::string origin = bridge::origin_of(uri ? uri : "");
+  if (std::find(self->own_origins_.begin(), self->own_origins_.end(), origin) != self->own_origins_.end()) {
+    self->renew_secret();
+  }
+  return FALSE;
+}
+
+void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  // From now on only the new document's secret is accepted.
+  self->secret_ = std::exchange(self->incoming_secret_, {});
+  self->events_.forget_listeners();
+}
+
+gboolean PageBridge::on_load_failed(WebKitWebView*, WebKitLoadEvent event, char*, GError*, PageBridge* self) {
+  if (event == WEBKIT_LOAD_STARTED) self->incoming_secret_.clear();
+  return FALSE;
 }
 
 std::string PageBridge::document_uri() const {
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   return uri ? uri : "";
-}
-
-void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self) {
-  if (event == WEBKIT_LOAD_COMMITTED) self->events_.forget_listeners();
 }
 
 gboolean PageBridge::on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

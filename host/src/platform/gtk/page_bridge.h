@@ -1,6 +1,7 @@
 #pragma once
 // Connects the client's document to the dispatcher: requests in, answers and events out, and
 // the page's console lines to standard error.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,15 @@ namespace kivora::gtk {
 
 class PageBridge {
  public:
-  PageBridge(const bridge::Dispatcher& dispatcher, std::string secret, std::vector<std::string> own_origins);
+  // The page script for a given secret.
+  using ScriptSource = std::function<std::string(const std::string& secret)>;
 
-  // Installs the page script and the message handlers into the view's content manager.
-  void install(WebKitUserContentManager* manager, const std::string& page_script);
-  // Starts delivering events to the view; listeners are forgotten whenever it loads a new page.
+  PageBridge(const bridge::Dispatcher& dispatcher, std::vector<std::string> own_origins);
+
+  // Registers the message handlers and puts the page script into the client's own documents only.
+  void install(WebKitUserContentManager* manager, ScriptSource script_source);
+  // Starts delivering events to the view; listeners are forgotten whenever it loads a new page,
+  // and every load of the client's document gets a secret of its own.
   void attach(WebKitWebView* view);
 
   bridge::EventHub& events() { return events_; }
@@ -27,14 +32,23 @@ class PageBridge {
                              PageBridge* self);
   static gboolean on_console(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              PageBridge* self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   PageBridge* self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, PageBridge* self);
 
+  // Puts a page script with a fresh secret in place for the document about to load.
+  void renew_secret();
   // The address of the document the view shows now.
   std::string document_uri() const;
 
   const bridge::Dispatcher& dispatcher_;
-  std::string secret_;
   std::vector<std::string> own_origins_;
+  ScriptSource script_source_;
+  WebKitUserContentManager* manager_ = nullptr;
+  WebKitUserScript* script_ = nullptr;
+  std::string secret_;           // held by the document shown now
+  std::string incoming_secret_;  // held by the document being loaded, once it commits
   WebKitWebView* view_ = nullptr;
   bridge::EventHub events_;
 };

@@ -31,6 +31,9 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   webkit_settings_set_enable_mediasource(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_allow_modal_dialogs(settings, TRUE);
+  // Every load of the client's document holds a secret of its own; a page kept from an earlier
+  // load would hold a stale one.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   return view;
 }
 
