@@ -1,10 +1,11 @@
 import { describe, expect, it } from 'vitest';
 
+import { readTitleRecord } from '../records/titleRecord';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
 import { findCachedTitle, mergeCachedTitles, storeCachedTitle } from './titlesCache';
 
-const title = (id: number, name = `t${id}`) => ({ id, titles: { russian: name } });
+const title = (id: number, name = `t${id}`) => readTitleRecord({ id, titles: { russian: name } });
 const cachedIds = () => (host.readFile('animes.json') as { id: number }[]).map((t) => t.id);
 
 // Early writes are slower, so interleaved read-modify-write sequences would lose records.

@@ -2,11 +2,13 @@ import { loadJson, saveJson } from '../persistence/jsonFiles';
 import { createSerialQueue } from '../persistence/serialQueue';
 import { CacheFile } from '../persistence/storageKeys';
 import { recordOf } from '../records/emptyValues';
+import type { TitleRecord } from '../records/titleRecord';
 
 // The titles cache: a list of title records as the service sent them, matched by `id`, never
 // trimmed. Every operation reads and writes the whole file; they run one after another so that
-// concurrent merges never lose each other's records.
-type CachedTitle = Record<string, unknown>;
+// concurrent merges never lose each other's records. Records are kept as received (read them with
+// readTitleRecord where a member may be missing).
+type CachedTitle = TitleRecord;
 
 const cacheOperations = createSerialQueue();
 
