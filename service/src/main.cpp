@@ -41,7 +41,10 @@ int main(int argc, char** argv) {
     add_video_routes(router, service);
     add_site_routes(router, service);
     add_update_routes(router, service);
-    if (options->test_control) add_control_routes(router, service);
+    if (options->test_control) {
+      add_control_routes(router, service);
+      add_control_friends_routes(router, service);
+    }
 
     HttpServer server(service, router);
     EventsHub hub(service, server.soup());

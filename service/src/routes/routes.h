@@ -20,6 +20,7 @@ void add_video_routes(Router& router, Service& service);
 void add_site_routes(Router& router, Service& service);
 void add_update_routes(Router& router, Service& service);
 void add_control_routes(Router& router, Service& service);
+void add_control_friends_routes(Router& router, Service& service);
 
 // The user id behind a password or a one-time e-mail code (the code is used up), if any.
 std::optional<std::string> password_user(Service& service, const std::string& username, const std::string& password);
