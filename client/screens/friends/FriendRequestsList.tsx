@@ -1,0 +1,50 @@
+import { useEffect, useState } from 'react';
+
+import { readFriendRequestRecord, type FriendRequestRecord } from '../../core/records/socialRecords';
+import { recordOf } from '../../core/records/emptyValues';
+import { Spinner } from '../../core/ui/Spinner';
+import { mergeCachedUsers } from '../shared/users/usersCache';
+import { AcceptRequestButton } from './AcceptRequestButton';
+import { fetchReceivedRequests } from './friendsRequests';
+import { UserRow } from './UserRow';
+
+// The friend requests the viewer received: only the first five, each with its accept button.
+export function FriendRequestsList() {
+  const [requests, setRequests] = useState<FriendRequestRecord[]>([]);
+  const [busy, setBusy] = useState(true);
+
+  useEffect(() => {
+    let shown = true;
+    fetchReceivedRequests(0).then(
+      (list) => {
+        if (shown) {
+          setRequests(list.map(readFriendRequestRecord));
+          setBusy(false);
+        }
+        void mergeCachedUsers(list.map((request) => recordOf(recordOf(request).sender)));
+      },
+      (error: unknown) => {
+        console.error('Не удалось загрузить заявки в друзья:', error);
+        if (shown) setBusy(false);
+      },
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  return (
+    <section className="friends-column">
+      <h2 className="friends-heading">Заявки в друзья</h2>
+      {busy ? (
+        <Spinner />
+      ) : (
+        requests.map((request) => (
+          <UserRow key={request.id} user={request.sender}>
+            <AcceptRequestButton request={request} />
+          </UserRow>
+        ))
+      )}
+    </section>
+  );
+}

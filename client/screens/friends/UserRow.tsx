@@ -1,0 +1,43 @@
+import type { KeyboardEvent, ReactNode } from 'react';
+
+import { avatarAddress, type UserRecord } from '../../core/records/userRecord';
+import { setPage, setPageProps } from '../../core/state/commonSlice';
+import { useAppDispatch } from '../../core/state/store';
+
+interface UserRowProps {
+  user: UserRecord;
+  // what the user is doing now; without it the level tag shows
+  status?: string;
+  // controls at the row's right end
+  children?: ReactNode;
+}
+
+// One user of a friends-page list: avatar, name and a status line or the level tag. A click
+// anywhere on the row (outside its own controls) opens the user's profile.
+export function UserRow({ user, status, children }: UserRowProps) {
+  const dispatch = useAppDispatch();
+  const openProfile = () => {
+    dispatch(setPageProps({ username: user.username }));
+    dispatch(setPage('profile'));
+  };
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target === event.currentTarget && event.key === 'Enter') openProfile();
+  };
+
+  return (
+    <div className="friends-block-element" role="button" tabIndex={0} onClick={openProfile} onKeyDown={onKeyDown}>
+      <img className="friends-block-avatar" src={avatarAddress(user.username)} alt="" />
+      <div className="friends-block-text">
+        <div className="friends-block-name">{user.username}</div>
+        {status ? (
+          <div className="friends-block-status">{status}</div>
+        ) : (
+          <div className="friends-block-tags">
+            <span className="friends-block-tag">{user.level} уровень</span>
+          </div>
+        )}
+      </div>
+      {children && <div className="friends-block-actions">{children}</div>}
+    </div>
+  );
+}
