@@ -1,0 +1,37 @@
+import type { ChangeEvent } from 'react';
+
+import { Icon } from '../../core/ui/Icon';
+import type { UploadType } from './profileRequests';
+import { uploadUserImage } from './uploadUserImage';
+
+const ACCEPTED: Record<UploadType, string> = {
+  banner: 'image/png, image/jpeg, image/webp',
+  avatar: 'image/*',
+};
+
+const LABELS: Record<UploadType, string> = {
+  banner: 'Сменить баннер',
+  avatar: 'Сменить аватар',
+};
+
+// An invisible file chooser over the whole banner or avatar, with a dark overlay and a picture
+// icon that fade in under the pointer. The chosen picture is uploaded; the page keeps showing
+// the pictures the media host serves.
+export function PictureChangeControl({ type }: { type: UploadType }) {
+  const choose = (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.currentTarget;
+    void uploadUserImage(event, type, () => {}, () => {}).finally(() => {
+      // the same file can be chosen again
+      input.value = '';
+    });
+  };
+
+  return (
+    <div className={`profile-picture-change profile-picture-change-${type}`}>
+      <div className="profile-picture-change-overlay">
+        <Icon name="image" />
+      </div>
+      <input type="file" accept={ACCEPTED[type]} aria-label={LABELS[type]} onChange={choose} />
+    </div>
+  );
+}
