@@ -2,12 +2,14 @@ import type { PageScreens } from '../core/navigation/PageScreens';
 import { PageTransition } from '../core/navigation/PageTransition';
 import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
+import { LibraryPage } from '../screens/library/LibraryPage';
 import { ProfilePage } from '../screens/profile/ProfilePage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {
   loading: PageTransition,
   index: HomePage,
+  my: LibraryPage,
   friends: FriendsPage,
   profile: ProfilePage,
 };

@@ -1,0 +1,61 @@
+// The library page in the real window against the stand-in: the recently watched titles as
+// cards, newest first, including one the viewer has just watched.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { launchApp } from './lib/app.mjs';
+import { openFromRail, textsOf } from './lib/pages.mjs';
+import { requests } from './lib/requestLog.mjs';
+import { startService } from './lib/service.mjs';
+import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+
+const cardIds = (session) =>
+  session.execute(`return [...document.querySelectorAll('.library-block .title-card')].map((c) => Number(c.dataset.titleId));`);
+
+// Saves a watch position of the viewer through the service, as the player does.
+async function saveProgress(service, username, password, save) {
+  const login = await fetch(`${service.base}/api/app2/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username, password }),
+  });
+  const { accessToken } = await login.json();
+  const saved = await fetch(`${service.base}/api/episodes/saves/save`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${accessToken}` },
+    body: JSON.stringify(save),
+  });
+  assert.equal(saved.status, 200, await saved.text());
+}
+
+describe('library page', () => {
+  let service;
+  let app;
+  before(async () => {
+    service = await startService();
+    app = await launchApp({ config: service.config });
+  });
+  after(async () => {
+    await app?.close();
+    await service?.stop();
+  });
+
+  it('lists the recently watched titles as cards in the order the service gives, newest first', async () => {
+    const { session } = app;
+    await saveProgress(service, 'demo', 'demo12345', { anime_id: 5, number: 2, time: 30, duration: 40, translation: 'AniLibria' });
+    await signInWithPassword(session, 'demo', 'demo12345');
+    await shellShown(session);
+    await openFromRail(session, 'Библиотека');
+
+    await session.waitFor(async () => (await cardIds(session)).length === 5, 'five cards', 20000);
+    assert.deepEqual(await cardIds(session), [5, 1, 7, 2, 13]);
+    assert.deepEqual(await textsOf(session, '.library-block .index-page-block-title'), ['Недавно смотрели']);
+    assert.equal((await session.findAll('.library-block [role="progressbar"]')).length, 0);
+    const asked = await requests(service, { path: '/api/anime/ids', method: 'GET' });
+    assert.deepEqual(asked.map((r) => r.path), ['/api/anime/ids?ids=5,1,7,2,13']);
+
+    const names = await textsOf(session, '.library-block .title-card-name');
+    assert.equal(names.length, 5);
+    assert.ok(names.every((name) => name.length > 0), JSON.stringify(names));
+  });
+});
