@@ -2,11 +2,13 @@
 BUILD ?= build
 PROFILE ?= local
 JOBS ?= $(shell nproc)
+# A Node.js that scripts/node-toolchain.sh keeps in the build folder comes first for every step.
+export PATH := $(abspath $(BUILD))/node/bin:$(PATH)
 
 .PHONY: deps build run test test-native test-client test-e2e bench media
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(BUILD)
 	@cd client && { [ -d node_modules ] && [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 
 build: deps

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Every suite: host and service (CTest), client (Vitest), end to end (the real window).
+# Every suite: host and service (CTest), client (Vitest and ESLint), end to end (the real window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(realpath "${1:-build}")"
+[ ! -x "$build/node/bin/node" ] || export PATH="$build/node/bin:$PATH"
 
 echo "== host and service"
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 
 echo "== client"
-(cd client && npx vitest run)
+(cd client && npx vitest run && npx eslint .)
 
 echo "== end to end"
 bash tests/e2e/run.sh "$build"
