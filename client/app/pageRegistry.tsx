@@ -1,5 +1,6 @@
 import type { PageScreens } from '../core/navigation/PageScreens';
 import { PageTransition } from '../core/navigation/PageTransition';
+import { SourcePlayerPage } from '../player/sourceFrame/SourcePlayerPage';
 import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
 import { LibraryPage } from '../screens/library/LibraryPage';
@@ -12,4 +13,5 @@ export const pageScreens: PageScreens = {
   my: LibraryPage,
   friends: FriendsPage,
   profile: ProfilePage,
+  'player-kodik': SourcePlayerPage,
 };

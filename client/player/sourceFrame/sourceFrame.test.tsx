@@ -1,0 +1,118 @@
+// @vitest-environment-options {"settings":{"navigation":{"disableChildFrameNavigation":true}}}
+import { act, fireEvent } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import type { TitleRecord } from '../../core/records/titleRecord';
+import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
+import { quietConsole } from '../../core/testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
+import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { applyFrameMessage, frameOrigin, initialFrameValues } from './frameMessages';
+import { SourcePlayerPage } from './SourcePlayerPage';
+
+const FRAME = 'https://kodik.test/player/5';
+const title = { id: 5, titles: { russian: 'Ветер' } } as unknown as TitleRecord;
+
+describe('messages of the outside player', () => {
+  it.each([
+    ['a position', { key: 'kodik_player_time_update', value: 61.6 }, { position: 61.6 }],
+    ['a duration as numeric text', { key: 'kodik_player_duration_update', value: '1440' }, { duration: 1440 }],
+    [
+      'the chosen episode and voice-over',
+      { key: 'kodik_player_current_episode', value: { episode: 3, translation: { id: 7, title: 'AniDUB' } } },
+      { episodeNumber: 3, voiceOver: 'AniDUB' },
+    ],
+    ['a position that is no number', { key: 'kodik_player_time_update', value: 'soon' }, {}],
+    ['an episode without a voice-over', { key: 'kodik_player_current_episode', value: { episode: 3 } }, {}],
+    ['another key', { key: 'kodik_player_pause', value: 1 }, {}],
+    ['data that is no object', 'kodik_player_time_update', {}],
+  ])('%s', (_, data, change) => {
+    expect(applyFrameMessage(initialFrameValues, data)).toEqual({ ...initialFrameValues, ...change });
+  });
+
+  it.each([
+    [FRAME, 'https://kodik.test'],
+    ['http://127.0.0.1:8080/vs/kodik/player/5', 'http://127.0.0.1:8080'],
+    ['javascript:parent.alert(1)', null],
+    ['not an address', null],
+  ])('the frame address %s has the origin %s', (address, origin) => {
+    expect(frameOrigin(address)).toBe(origin);
+  });
+});
+
+describe('SourcePlayerPage', () => {
+  fakeHostForEachTest();
+  quietConsole();
+  let requests: RecordedRequest[];
+  beforeEach(() => {
+    vi.useFakeTimers();
+    requests = installRecordingFetch((request) =>
+      request.url.endsWith('videos/kodiklink/5') ? { status: 200, body: FRAME } : undefined,
+    );
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const saves = () =>
+    requests
+      .filter((request) => request.url.endsWith('episodes/saves/save'))
+      .map((request) => JSON.parse(String(request.body)));
+
+  async function openPage(fullscreen = false) {
+    const page = renderWithProviders(<SourcePlayerPage />, { currentAnime: title, fullscreen });
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    const frame = page.container.querySelector('iframe') as HTMLIFrameElement;
+    const post = (data: unknown, source: unknown = frame.contentWindow, origin = 'https://kodik.test') =>
+      act(() => {
+        window.dispatchEvent(new MessageEvent('message', { data, origin, source: source as Window }));
+      });
+    return { ...page, frame, post };
+  }
+
+  it('shows the address the service gives for the title below the title bar', async () => {
+    const { frame, container } = await openPage();
+    expect(requests[0].url).toMatch(/videos\/kodiklink\/5$/);
+    expect(frame.getAttribute('src')).toBe(FRAME);
+    expect(frame.className).toBe('iframe_player');
+    expect(container.querySelector('.iframe_player_overlay_fullscreen')).not.toBeNull();
+  });
+
+  it('fills the window in full screen', async () => {
+    const { frame, container } = await openPage(true);
+    expect(frame.className).toBe('iframe_player fullscreen');
+    expect(container.querySelector('.iframe_player_overlay')?.className).toBe('iframe_player_overlay fullscreen');
+  });
+
+  it('saves every 14.1 s only after a position, with episode 1 and "Русский" until the player reports', async () => {
+    const { post } = await openPage();
+    await act(async () => vi.advanceTimersByTimeAsync(14100));
+    expect(saves()).toEqual([]);
+
+    await post({ key: 'kodik_player_duration_update', value: '1440' });
+    await post({ key: 'kodik_player_time_update', value: 61.6 });
+    await act(async () => vi.advanceTimersByTimeAsync(14100));
+    expect(saves()).toEqual([{ anime_id: 5, number: 1, translation: 'Русский', time: 62, duration: 1440 }]);
+
+    await post({ key: 'kodik_player_current_episode', value: { episode: 4, translation: { title: 'AniDUB' } } });
+    await act(async () => vi.advanceTimersByTimeAsync(14099));
+    expect(saves()).toHaveLength(1);
+    await act(async () => vi.advanceTimersByTimeAsync(1));
+    expect(saves()[1]).toEqual({ anime_id: 5, number: 4, translation: 'AniDUB', time: 62, duration: 1440 });
+  });
+
+  it('ignores messages from another window or another origin', async () => {
+    const { post } = await openPage();
+    await post({ key: 'kodik_player_time_update', value: 30 });
+    await post({ key: 'kodik_player_time_update', value: 999 }, window);
+    await post({ key: 'kodik_player_current_episode', value: { episode: 9, translation: { title: 'Чужая' } } }, null);
+    await post({ key: 'kodik_player_duration_update', value: 5000 }, undefined, 'https://evil.test');
+    await act(async () => vi.advanceTimersByTimeAsync(14100));
+    expect(saves()).toEqual([{ anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 0 }]);
+  });
+
+  it('toggles full screen from the hotspot', async () => {
+    const { container, store } = await openPage();
+    fireEvent.click(container.querySelector('.iframe_player_overlay_fullscreen')!);
+    await act(async () => vi.advanceTimersByTimeAsync(0));
+    expect(store.getState().common.common.fullscreen).toBe(true);
+  });
+});

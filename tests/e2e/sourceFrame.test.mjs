@@ -1,0 +1,91 @@
+// The outside player in a frame: its address from the service, progress saved from the messages
+// the stand-in's outside player posts, messages of a foreign frame ignored, the full-screen hotspot.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { launchApp } from './lib/app.mjs';
+import { dispatchActions } from './lib/appStore.mjs';
+import { waitForRequests } from './lib/requestLog.mjs';
+import { startService } from './lib/service.mjs';
+import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+
+const TITLE_ID = 1;
+
+describe('outside player frame', () => {
+  let service;
+  let app;
+  before(async () => {
+    service = await startService();
+    app = await launchApp({ config: service.config });
+    await signInWithPassword(app.session, 'demo', 'demo12345');
+    await shellShown(app.session);
+  });
+  after(async () => {
+    await app?.close();
+    await service?.stop();
+  });
+
+  const frameBox = (session) =>
+    session.execute(`const frame = document.querySelector('.iframe_player');
+      const box = frame.getBoundingClientRect();
+      return { top: box.top, height: box.height, width: box.width, windowHeight: innerHeight, windowWidth: innerWidth };`);
+
+  it('saves the position the outside player reports and ignores a foreign frame', async () => {
+    const { session } = app;
+    const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${TITLE_ID}`)).json();
+    const data = await (await fetch(`${service.base}/vs/kodik/player/${TITLE_ID}/data`)).json();
+    const first = data.episodes[0];
+
+    await dispatchActions(session, [
+      { type: 'common/setCurrentAnime', payload: title },
+      { type: 'common/setPage', payload: 'player-kodik' },
+    ]);
+    const opened = Date.now() / 1000;
+    await session.waitForSelector('iframe.iframe_player', 15000);
+    const src = await session.execute(`return document.querySelector('.iframe_player').src`);
+    assert.equal(src, `${service.base}/vs/kodik/player/${TITLE_ID}`);
+
+    // A frame of another page keeps telling the client about another episode and position.
+    await session.execute(`window.foreignMessages = 0;
+      addEventListener('message', (event) => { if (event.data && event.data.value === 1234) window.foreignMessages += 1; });
+      const foreign = document.createElement('iframe');
+      foreign.style.display = 'none';
+      foreign.srcdoc = '<script>setInterval(function () {' +
+        'parent.postMessage({ key: "kodik_player_current_episode", value: { episode: 2, translation: { title: "Чужая" } } }, "*");' +
+        'parent.postMessage({ key: "kodik_player_time_update", value: 1234 }, "*");' +
+        'parent.postMessage({ key: "kodik_player_duration_update", value: "4321" }, "*"); }, 100);<\\/script>';
+      document.body.appendChild(foreign);`);
+
+    const [save] = await waitForRequests(service, { path: '/api/episodes/saves/save', method: 'POST', timeout: 60000 });
+    assert.ok(save.at - opened >= 14, `the first save came ${save.at - opened} s after opening`);
+    const body = JSON.parse(save.body);
+    assert.deepEqual(Object.keys(body), ['anime_id', 'number', 'translation', 'time', 'duration']);
+    assert.equal(body.anime_id, TITLE_ID);
+    assert.equal(body.number, first.episode);
+    assert.equal(body.translation, first.translations[0].title);
+    assert.ok(body.time > 0 && body.time < 60, `time ${body.time}`);
+    assert.ok(body.duration > 0 && body.duration < 1000, `duration ${body.duration}`);
+    assert.equal(save.status, 200);
+    assert.ok((await session.execute('return window.foreignMessages')) > 10, 'the foreign frame did post');
+  });
+
+  it('the hotspot takes the frame to the top of the window in full screen and back', async () => {
+    const { session } = app;
+    const shown = await frameBox(session);
+    assert.equal(shown.top, 28);
+    assert.equal(shown.height, shown.windowHeight - 28);
+    assert.equal(shown.width, shown.windowWidth);
+
+    await session.click(await session.find('.iframe_player_overlay_fullscreen'));
+    await session.waitFor(async () => {
+      const box = await frameBox(session);
+      return box.top === 0 && box.height === box.windowHeight;
+    }, 'the frame filling the window', 15000);
+
+    await session.click(await session.find('.iframe_player_overlay_fullscreen'));
+    await session.waitFor(async () => {
+      const box = await frameBox(session);
+      return box.top === 28 && box.height === box.windowHeight - 28;
+    }, 'the frame below the title bar again', 15000);
+  });
+});
