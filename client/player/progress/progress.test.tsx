@@ -1,0 +1,116 @@
+import { act } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { EventsChannelContext } from '../../core/events/EventsChannelContext';
+import type { EventsChannel } from '../../core/events/eventsChannel';
+import type { EpisodeRecord } from '../../core/records/episodeRecord';
+import type { TitleRecord } from '../../core/records/titleRecord';
+import { setCurrentEpisode } from '../../core/state/commonSlice';
+import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
+import { installRecordingFetch } from '../../core/testing/recordingFetch';
+import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { useProgressReports, type LivePlayback } from './useProgressReports';
+
+const title = (russian: string) => ({ id: 5, titles: { russian } }) as unknown as TitleRecord;
+const episode = (number: number) => ({ id: 50 + number, anime_id: 5, number }) as unknown as EpisodeRecord;
+const voiceOver = { id: 2, title: 'AniDUB' };
+
+function Reports({ live, ready = true }: { live: () => LivePlayback; ready?: boolean }) {
+  useProgressReports(live, ready);
+  return null;
+}
+
+describe('progress reports', () => {
+  fakeHostForEachTest();
+  let sent: string[];
+  let live: LivePlayback;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    sent = [];
+    live = { position: 61.4, duration: 1440.2 };
+    installRecordingFetch((request) => {
+      sent.push(`save ${String(request.body)}`);
+      return undefined;
+    });
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const channel = {
+    send: async (text: string) => {
+      sent.push(`event ${text}`);
+    },
+  } as unknown as EventsChannel;
+
+  function open({ name = 'Ветер', connected = true, ready = true } = {}) {
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <EventsChannelContext.Provider value={{ current: connected ? channel : undefined }}>
+        {children}
+      </EventsChannelContext.Provider>
+    );
+    return renderWithProviders(
+      <Reports live={() => live} ready={ready} />,
+      { currentAnime: title(name), currentEpisode: episode(3), currentTranslation: voiceOver as never },
+      { wrapper },
+    );
+  }
+  const wait = (ms: number) => act(async () => vi.advanceTimersByTimeAsync(ms));
+
+  it('saves, then tells the events channel, every 14.1 s, also while paused', async () => {
+    open();
+    await wait(14099);
+    expect(sent).toEqual([]);
+    await wait(1);
+    const save = '{"anime_id":5,"number":3,"translation":"AniDUB","time":61,"duration":1440}';
+    const event =
+      '{"key":"send_watch_data","value":{"anime_id":5,"episode":3,"translation":"AniDUB","time":61,"agent":"Desktop App","anime_title":"Ветер"}}';
+    expect(sent).toEqual([`save ${save}`, `event ${event}`]);
+    await wait(14100);
+    expect(sent).toEqual([`save ${save}`, `event ${event}`, `save ${save}`, `event ${event}`]);
+  });
+
+  it.each([
+    ['nothing at position 0', { position: 0 }, {}, []],
+    ['nothing before the episode belongs to the title', {}, { ready: false }, []],
+    ['only the save without an events connection', {}, { connected: false }, ['save']],
+  ])('%s', async (_, playback, options, kinds) => {
+    live = { ...live, ...playback };
+    open(options);
+    await wait(14100);
+    expect(sent.map((line) => line.split(' ')[0])).toEqual(kinds);
+  });
+
+  it('reports 3599 until the video tells its length, and "???" for a title without a Russian name', async () => {
+    live = { position: 10, duration: Number.NaN };
+    open({ name: '' });
+    await wait(14100);
+    expect(JSON.parse(sent[0].slice(5)).duration).toBe(3599);
+    expect(JSON.parse(sent[1].slice(6)).value.anime_title).toBe('???');
+  });
+
+  it('starts the period anew on a change of episode and reports the new one', async () => {
+    const { store, unmount } = open();
+    await wait(14100);
+    await wait(10000);
+    act(() => {
+      store.dispatch(setCurrentEpisode(episode(4)));
+    });
+    await wait(14099);
+    expect(sent).toHaveLength(2);
+    await wait(1);
+    expect(JSON.parse(sent[2].slice(5)).number).toBe(4);
+    expect(JSON.parse(sent[3].slice(6)).value.episode).toBe(4);
+
+    unmount();
+    await wait(30000);
+    expect(sent).toHaveLength(4);
+  });
+
+  it('sends nothing when the screen closes within 14.1 s', async () => {
+    const { unmount } = open();
+    await wait(14000);
+    unmount();
+    await wait(30000);
+    expect(sent).toEqual([]);
+  });
+});

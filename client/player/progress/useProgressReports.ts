@@ -1,0 +1,69 @@
+import { useEffect, useRef } from 'react';
+
+import { useWsRef } from '../../core/events/EventsChannelContext';
+import { watchDataMessage } from '../../core/events/watchDataMessage';
+import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
+import {
+  selectCurrentAnime,
+  selectCurrentEpisode,
+  selectCurrentTranslation,
+} from '../../core/state/selectors';
+import { useAppSelector } from '../../core/state/store';
+import { REPORT_PERIOD_MS, saveBody, sendSave } from './saveBody';
+
+// Until the video tells its length, reports carry this one.
+const UNKNOWN_DURATION = 3599;
+
+export interface LivePlayback {
+  position: number;
+  duration: number;
+}
+
+// Every 14.1 s while the position is above 0 (paused or not): saves the position on the service,
+// then tells the events channel. The period starts anew whenever the title, episode or voice-over
+// changes, and reports name the ones current when it started. `ready` holds reports back while
+// the episode does not yet belong to the title.
+export function useProgressReports(live: () => LivePlayback, ready: boolean) {
+  const anime = useAppSelector(selectCurrentAnime);
+  const episode = useAppSelector(selectCurrentEpisode);
+  const voiceOver = useAppSelector(selectCurrentTranslation);
+  const wsRef = useWsRef();
+  const records = useRef({ anime, episode, voiceOver });
+  records.current = { anime, episode, voiceOver };
+  const liveNow = useRef(live);
+  liveNow.current = live;
+
+  const titleId = numberOf(recordOf(anime).id);
+  const episodeNumber = numberOf(recordOf(episode).number);
+  const voiceOverTitle = voiceOver ? textOf(recordOf(voiceOver).title) : undefined;
+
+  useEffect(() => {
+    if (!ready) return;
+    const started = records.current;
+    const report = async () => {
+      const { position, duration } = liveNow.current();
+      if (!(position > 0)) return;
+      await sendSave(
+        saveBody({
+          titleId,
+          episodeNumber,
+          voiceOver: voiceOverTitle,
+          time: position,
+          duration: Number.isFinite(duration) && duration > 0 ? duration : UNKNOWN_DURATION,
+        }),
+      );
+      const channel = wsRef.current;
+      if (!channel) return;
+      await channel.send(
+        watchDataMessage({
+          title: started.anime,
+          episode: started.episode,
+          voiceOver: started.voiceOver,
+          position,
+        }),
+      );
+    };
+    const timer = setInterval(() => void report(), REPORT_PERIOD_MS);
+    return () => clearInterval(timer);
+  }, [ready, titleId, episodeNumber, voiceOverTitle, wsRef]);
+}
