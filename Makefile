@@ -28,7 +28,7 @@ test-native: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-client: deps
-	@cd client && npx vitest run
+	@cd client && npx vitest run && npx eslint .
 
 test-e2e: media
 	@bash tests/e2e/run.sh $(BUILD)
