@@ -1,0 +1,59 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { setPreference } from '../../core/persistence/preferenceStore';
+import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
+import { ManualSkipButton } from './ManualSkipButton';
+import { momentLines } from './momentLines';
+import { keptSkipMoments } from './skipMoments';
+
+const answer = [
+  { id: 1, from: 0, to: 90, translation: 'AniDUB', moderated: true },
+  { id: 2, from: 300, to: 390, translation: 'AniDUB', moderated: false },
+  { id: 3, from: 0, to: 85, translation: 'AniLibria', moderated: true },
+];
+
+describe('skip moments', () => {
+  fakeHostForEachTest();
+
+  it.each([
+    [null, [1]],
+    ['', [1]],
+    ['v', [1]],
+    ['verified', [1]],
+    ['none', []],
+    ['all', [1, 2]],
+  ])('category %s keeps moments %j of the voice-over', (category, ids) => {
+    expect(keptSkipMoments(answer, 'AniDUB', category).map((moment) => moment.id)).toEqual(ids);
+  });
+
+  it('keeps nothing from an answer that is no list', () => {
+    expect(keptSkipMoments({ error: 'x' }, 'AniDUB', 'all')).toEqual([]);
+  });
+
+  it.each([
+    [59, 1440, 'Момент: 00:59 / 24:00'],
+    [3600, 6000, 'Момент: 01:00:00 / 01:40:00'],
+  ])('copies the moment at %d s of %d s', (position, duration, first) => {
+    const anime = { titles: { russian: 'Ветер' } };
+    expect(momentLines(position, duration, anime, { number: 3 }).split('\n')).toEqual([
+      first,
+      'Аниме: Ветер',
+      'Эпизод: 3',
+      'Смотри на 127.0.0.1:8790',
+    ]);
+  });
+
+  it.each([
+    [undefined, '+80 (сек)', 160],
+    ['30', '+30 (сек)', 110],
+    ['5', '+80 (сек)', 160],
+  ])('the manual skip with step %s reads %s and seeks to %d from 80 s', (step, label, target) => {
+    if (step) setPreference('skipTime', step);
+    const seeks: number[] = [];
+    render(<ManualSkipButton position={80} seekTo={(seconds) => seeks.push(seconds)} />);
+    fireEvent.click(screen.getByRole('button'));
+    expect(screen.getByRole('button').textContent).toContain(label);
+    expect(seeks).toEqual([target]);
+  });
+});

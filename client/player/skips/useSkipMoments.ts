@@ -1,0 +1,35 @@
+import { useEffect } from 'react';
+
+import { ApiClient } from '../../core/api/apiClient';
+import { getPreference } from '../../core/persistence/preferenceStore';
+import { PreferenceKey } from '../../core/persistence/storageKeys';
+import { setSkips } from '../../core/state/commonSlice';
+import { useAppDispatch } from '../../core/state/store';
+import { keptSkipMoments } from './skipMoments';
+
+// Asks the service for the episode's skip moments whenever the title, episode or voice-over
+// changes, and keeps those of the voice-over; the previous list stays until the answer comes, a
+// failure changes nothing and an answer for an earlier choice is dropped.
+export function useSkipMoments(
+  titleId: number,
+  episodeNumber: number,
+  voiceOver: string,
+  ready: boolean,
+) {
+  const dispatch = useAppDispatch();
+  useEffect(() => {
+    if (!ready) return;
+    let current = true;
+    const path = `skips/find/${encodeURIComponent(titleId)}/${encodeURIComponent(episodeNumber)}`;
+    ApiClient.get(path)
+      .then((answer) => {
+        if (!current) return;
+        const category = getPreference(PreferenceKey.skipsCategory);
+        dispatch(setSkips(keptSkipMoments(answer, voiceOver, category)));
+      })
+      .catch((error: unknown) => console.error('Не удалось загрузить моменты для пропуска:', error));
+    return () => {
+      current = false;
+    };
+  }, [dispatch, titleId, episodeNumber, voiceOver, ready]);
+}
