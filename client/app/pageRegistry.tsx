@@ -5,11 +5,13 @@ import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
 import { LibraryPage } from '../screens/library/LibraryPage';
 import { ProfilePage } from '../screens/profile/ProfilePage';
+import { TitlePage } from '../screens/title/TitlePage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {
   loading: PageTransition,
   index: HomePage,
+  anime: TitlePage,
   my: LibraryPage,
   friends: FriendsPage,
   profile: ProfilePage,

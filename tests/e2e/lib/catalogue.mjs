@@ -69,7 +69,26 @@ export async function openFromRail(session, label) {
     `the ${label} button`,
   );
   await session.click(Object.values(button)[0]);
+  await movePointerAway(session);
+  await session.waitFor(
+    () => session.execute(`return document.querySelector('.side-navigation').getBoundingClientRect().width === 50;`),
+    'the side navigation narrowed again',
+  );
 }
 
-export const currentPageIs = (session, selector) =>
-  session.waitForSelector(selector, 15000);
+// Moves the pointer off the side navigation, which otherwise stays widened over the page.
+export const movePointerAway = (session) =>
+  session.command('POST', '/actions', {
+    actions: [
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        // Two steps, so that the pointer moves even when the last action left it at the first spot.
+        actions: [
+          { type: 'pointerMove', duration: 0, origin: 'viewport', x: 800, y: 300 },
+          { type: 'pointerMove', duration: 0, origin: 'viewport', x: 900, y: 400 },
+        ],
+      },
+    ],
+  });

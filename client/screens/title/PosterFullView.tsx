@@ -1,0 +1,13 @@
+// The poster enlarged over the whole page; a click anywhere on it closes it. It stays in the
+// page while hidden so that it can fade and slide both ways.
+export function PosterFullView({ poster, shown, onToggle }: { poster: string; shown: boolean; onToggle: () => void }) {
+  return (
+    <div
+      className={`immersive-list-poster-full-view${shown ? ' shown' : ''}`}
+      aria-hidden={!shown}
+      onClick={onToggle}
+    >
+      <img src={poster} alt="" draggable={false} />
+    </div>
+  );
+}

@@ -1,0 +1,104 @@
+import './TitlePage.css';
+
+import { useEffect, useMemo, useRef, useState } from 'react';
+
+import { config } from '../../core/config/config';
+import { openExternal } from '../../core/host/opener';
+import { readTitleRecord } from '../../core/records/titleRecord';
+import { selectCurrentAnime, selectInternetInfo, selectPageProps } from '../../core/state/selectors';
+import { useAppDispatch, useAppSelector } from '../../core/state/store';
+import { cleanDescription } from '../../core/text/cleanDescription';
+import { Spinner } from '../../core/ui/Spinner';
+import { darkenColour } from './darkenColour';
+import { EpisodeList } from './EpisodeList';
+import { loadTitle } from './loadTitle';
+import { PosterFullView } from './PosterFullView';
+import { proxiedPoster } from './proxiedPoster';
+import { isRestrictedCountry } from './restrictedCountries';
+import { TitleTags } from './TitleTags';
+import { useEpisodes } from './useEpisodes';
+import { usePosterColour } from './usePosterColour';
+import { WatchButton } from './WatchButton';
+
+// Shown until the poster's own colour is known.
+const UNKNOWN_COLOUR = '#000';
+
+// One title over a background tinted with its poster's colour: poster, tags, name, synopsis, the
+// watch and site buttons (or the notice where the title is not offered), and its episodes.
+export function TitlePage() {
+  const dispatch = useAppDispatch();
+  const pageId = useAppSelector(selectPageProps)?.id;
+  const current = useAppSelector(selectCurrentAnime);
+  const country = useAppSelector(selectInternetInfo)?.country;
+  const title = useMemo(() => (current ? readTitleRecord(current) : undefined), [current]);
+  const { episodes, busy } = useEpisodes(current);
+  const posterImage = useRef<HTMLImageElement>(null);
+  const poster = title?.poster ? proxiedPoster(title.poster) : '';
+  const colour = usePosterColour(posterImage, poster) ?? UNKNOWN_COLOUR;
+  const [fullView, setFullView] = useState(false);
+
+  useEffect(() => {
+    if (pageId !== undefined && pageId !== null) void dispatch(loadTitle(Number(pageId)));
+  }, [dispatch, pageId]);
+
+  if (!title) {
+    return (
+      <div className="immersive-list-anime-page waiting">
+        <Spinner size={77} color="#aaa" />
+      </div>
+    );
+  }
+
+  const restricted = title.banned && isRestrictedCountry(typeof country === 'string' ? country : '');
+  const openOnSite = () =>
+    openExternal(`${config.mirrorSiteHost}/anime/${title.id}`).catch((error: unknown) =>
+      console.error('Не удалось открыть страницу аниме:', error),
+    );
+  const toggleFullView = () => setFullView((shown) => !shown);
+
+  return (
+    <div className="immersive-list-anime-page" data-title-id={title.id}>
+      <div
+        className="immersive-list-bg"
+        style={{ background: `linear-gradient(180deg, ${darkenColour(colour, 30)} 36%, #171717)` }}
+      />
+      <div
+        className="immersive-list-anime-page-title-content"
+        style={{ background: `linear-gradient(180deg, ${darkenColour(colour, 30)}, ${darkenColour(colour, 33)})` }}
+      >
+        <div className="immersive-list-anime-page-column">
+          <img
+            ref={posterImage}
+            className="immersive-list-anime-poster"
+            crossOrigin="anonymous"
+            src={poster}
+            alt=""
+            draggable={false}
+            onClick={toggleFullView}
+          />
+        </div>
+        <div className="immersive-list-anime-page-column">
+          <TitleTags title={title} />
+          <h1 className="immersive-list-anime-name">{title.titles.russian}</h1>
+          <p className="immersive-list-anime-description">{cleanDescription(title.description) || 'Нет описания'}</p>
+          <div className="immersive-list-anime-buttons">
+            {restricted ? (
+              <div className="immersive-list-anime-restricted">
+                Данное аниме недоступно для просмотра в России и странах СНГ
+              </div>
+            ) : (
+              <>
+                <WatchButton key={title.id} titleId={title.id} />
+                <button type="button" className="immersive-list-site-button" onClick={openOnSite}>
+                  Открыть на сайте
+                </button>
+              </>
+            )}
+          </div>
+        </div>
+      </div>
+      <EpisodeList titleId={title.id} episodes={episodes} busy={busy} />
+      <PosterFullView poster={poster} shown={fullView} onToggle={toggleFullView} />
+    </div>
+  );
+}

@@ -1,0 +1,32 @@
+import { ApiClient } from '../../core/api/apiClient';
+import { apiPath } from '../../core/api/apiPath';
+import type { TitleRecord } from '../../core/records/titleRecord';
+import type { AppThunk } from '../../core/shell/appThunk';
+import { setCurrentAnime } from '../../core/state/commonSlice';
+import { selectCurrentAnime, selectPageProps } from '../../core/state/selectors';
+import { findCachedTitle, storeCachedTitle } from '../../core/titlesCache/titlesCache';
+
+// Makes the title with the id the current title: from the titles cache at once, then from the
+// service (whose record also refreshes the cache). A title already current is kept. An answer
+// that arrives after the page has moved on to another id is not shown: the viewer would see one
+// title under another's page.
+export const loadTitle =
+  (id: number): AppThunk<Promise<void>> =>
+  async (dispatch, getState) => {
+    const current = selectCurrentAnime(getState());
+    if (current && Number(current.id) === id) return;
+    const stillWanted = () => Number(selectPageProps(getState())?.id) === id;
+
+    const cached = await findCachedTitle(id);
+    if (cached && stillWanted()) dispatch(setCurrentAnime(cached as TitleRecord));
+
+    try {
+      const answer = await ApiClient.get(apiPath`anime/ids?ids=${id}`);
+      const fresh = Array.isArray(answer) ? (answer[0] as TitleRecord | undefined) : undefined;
+      if (!fresh) return;
+      if (stillWanted()) dispatch(setCurrentAnime(fresh));
+      await storeCachedTitle(fresh);
+    } catch (error) {
+      console.error('Не удалось загрузить аниме:', error);
+    }
+  };
