@@ -5,6 +5,7 @@ import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
 import { LibraryPage } from '../screens/library/LibraryPage';
 import { ProfilePage } from '../screens/profile/ProfilePage';
+import { SearchPage } from '../screens/search/SearchPage';
 import { TitlePage } from '../screens/title/TitlePage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
@@ -12,6 +13,7 @@ export const pageScreens: PageScreens = {
   loading: PageTransition,
   index: HomePage,
   anime: TitlePage,
+  search: SearchPage,
   my: LibraryPage,
   friends: FriendsPage,
   profile: ProfilePage,
