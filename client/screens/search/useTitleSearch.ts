@@ -2,12 +2,14 @@ import { useRef, useState } from 'react';
 
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
+import type { TitleRecord } from '../../core/records/titleRecord';
 import { mergeCachedTitles } from '../../core/titlesCache/titlesCache';
 
 // Typed searches wait this long after the last change of the text.
 export const SEARCH_DELAY_MS = 1500;
 
-type Titles = Record<string, unknown>[];
+// Kept as the service sent them; cards read each title with readTitleRecord.
+type Titles = TitleRecord[];
 
 // Searches titles for the text of a box, 1500 ms after its last change, with the text in the box
 // at that moment. Every answer goes into the titles cache, but only the answer to the newest

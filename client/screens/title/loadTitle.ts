@@ -18,7 +18,7 @@ export const loadTitle =
     const stillWanted = () => Number(selectPageProps(getState())?.id) === id;
 
     const cached = await findCachedTitle(id);
-    if (cached && stillWanted()) dispatch(setCurrentAnime(cached as TitleRecord));
+    if (cached && stillWanted()) dispatch(setCurrentAnime(cached));
 
     try {
       const answer = await ApiClient.get(apiPath`anime/ids?ids=${id}`);
