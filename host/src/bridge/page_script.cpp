@@ -70,13 +70,6 @@ constexpr std::string_view kTemplate = R"JS((() => {
   window.addEventListener('error', (event) => console.error('Uncaught', event.message));
   window.addEventListener('unhandledrejection', (event) => console.error('Unhandled rejection', format(event.reason)));
 
-  // A link or a file dropped onto the window never navigates it; text fields still take drops.
-  const editable = (target) =>
-    target instanceof Element && !!target.closest('input, textarea, [contenteditable]:not([contenteditable="false"])');
-  for (const type of ['dragover', 'drop']) {
-    window.addEventListener(type, (event) => { if (!editable(event.target)) event.preventDefault(); }, true);
-  }
-
   document.addEventListener('mousedown', (event) => {
     const target = event.target;
     if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute(DRAG)) return;

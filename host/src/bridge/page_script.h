@@ -1,7 +1,6 @@
 #pragma once
 // The script the host puts into the client's document before any of the client's own scripts:
-// it defines `window.kivoraHost`, forwards console lines, makes drag regions move the window and
-// keeps drops from navigating it.
+// it defines `window.kivoraHost`, forwards console lines and makes drag regions move the window.
 #include <string>
 #include <string_view>
 
