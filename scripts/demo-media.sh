@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Makes the demo media the stand-in service serves: HLS (fMP4) clips in 360, 720 and 1080 lines,
-# plain mp4 copies, posters, wide posters, episode stills, avatars and banners.
+# plain mp4 copies, MPEG-TS HLS copies of the 360-line renditions, posters, wide posters, episode
+# stills, avatars and banners.
 # usage: scripts/demo-media.sh <out-dir>   (does nothing when <out-dir> is already complete)
 set -euo pipefail
 
 out=${1:?usage: demo-media.sh <out-dir>}
 stamp="kivora-demo-media 1"
-if [ -f "$out/.complete" ] && [ "$(cat "$out/.complete")" = "$stamp" ]; then
-  exit 0
-fi
+
+ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+
+# MPEG-TS copies (no new encode) of the 360-line renditions, for the player's stall handling;
+# made apart from the stamp so that complete media made before them gains them too.
+make_ts_copies() {
+  for dir in "$out"/hls/clip*; do
+    local ts="$out/hls-ts/$(basename "$dir")"
+    [ -f "$ts/index.m3u8" ] && continue
+    mkdir -p "$ts.work"
+    ff -i "$dir/360/index.m3u8" -c copy -f hls -hls_time 4 -hls_playlist_type vod -hls_segment_type mpegts \
+      -hls_segment_filename "$ts.work/seg_%03d.ts" "$ts.work/index.m3u8"
+    rm -rf "$ts"
+    mv "$ts.work" "$ts"
+  done
+}
 
 command -v ffmpeg >/dev/null || { echo "demo-media: ffmpeg is missing (run scripts/install-deps.sh)" >&2; exit 1; }
+if [ -f "$out/.complete" ] && [ "$(cat "$out/.complete")" = "$stamp" ]; then
+  make_ts_copies
+  exit 0
+fi
 mkdir -p "$out"
 tmp=$(mktemp -d "$out/.work.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 label() { # text, size -> drawtext filter (no text when the font is missing)
   [ -f "$font" ] && echo ",drawtext=fontfile=$font:text='$1':fontsize=$2:fontcolor=white:borderw=3:x=(w-tw)/2:y=(h-th)/2" || true
@@ -86,5 +103,6 @@ for part in hls mp4 stills posters wide avatars banners; do
   rm -rf "${out:?}/$part"
   mv "$tmp/$part" "$out/$part"
 done
+make_ts_copies
 echo "$stamp" >"$out/.complete"
 echo "demo media ready in $out"

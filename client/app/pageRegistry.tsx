@@ -1,5 +1,6 @@
 import type { PageScreens } from '../core/navigation/PageScreens';
 import { PageTransition } from '../core/navigation/PageTransition';
+import { PlayerScreen } from '../player/screen/PlayerScreen';
 import { SourcePlayerPage } from '../player/sourceFrame/SourcePlayerPage';
 import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
@@ -17,5 +18,6 @@ export const pageScreens: PageScreens = {
   my: LibraryPage,
   friends: FriendsPage,
   profile: ProfilePage,
+  player: PlayerScreen,
   'player-kodik': SourcePlayerPage,
 };

@@ -93,7 +93,7 @@ CREATE TABLE IF NOT EXISTS sources (
   translation TEXT NOT NULL,
   origin TEXT NOT NULL CHECK (origin IN ('kivora', 'anilibria', 'kodik')),
   quality INTEGER NOT NULL,
-  form TEXT NOT NULL CHECK (form IN ('hls', 'mp4', 'only_auth')),
+  form TEXT NOT NULL CHECK (form IN ('hls', 'ts', 'mp4', 'only_auth')),
   uploader TEXT NOT NULL,
   created_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS sources_lookup ON sources (anime_id, number, origin);

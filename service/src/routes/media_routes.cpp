@@ -24,7 +24,7 @@ std::string picture_type(const std::string& data) {
 
 std::string type_for(const std::string& path) {
   static const std::pair<const char*, const char*> types[] = {
-      {".m3u8", "application/vnd.apple.mpegurl"}, {".m4s", "video/iso.segment"}, {".mp4", "video/mp4"},
+      {".m3u8", "application/vnd.apple.mpegurl"}, {".m4s", "video/iso.segment"}, {".ts", "video/mp2t"}, {".mp4", "video/mp4"},
       {".jpg", "image/jpeg"}, {".png", "image/png"}, {".webp", "image/webp"}, {".gif", "image/gif"}};
   for (const auto& [ext, type] : types)
     if (path.size() > strlen(ext) && path.compare(path.size() - strlen(ext), strlen(ext), ext) == 0) return type;

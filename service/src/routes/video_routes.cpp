@@ -34,6 +34,8 @@ std::string source_address(Service& service, const std::string& form, long long 
   if (form == "only_auth") return "only_auth";
   std::string prefix = alt ? "alt/" : "";
   if (form == "mp4") return service.media_url(prefix + "mp4/clip" + std::to_string(clip) + ".mp4");
+  // MPEG-TS segments, in 360 lines only
+  if (form == "ts") return service.media_url(prefix + "hls-ts/clip" + std::to_string(clip) + "/index.m3u8");
   return service.media_url(prefix + "hls/clip" + std::to_string(clip) + "/" + rendition(quality) + "/index.m3u8");
 }
 

@@ -1,0 +1,34 @@
+import { numberOf, textOf } from '../../core/records/emptyValues';
+import { setCurrentEpisode } from '../../core/state/commonSlice';
+import {
+  selectCurrentEpisode,
+  selectCurrentEpisodes,
+  selectCurrentTranslation,
+} from '../../core/state/selectors';
+import { useAppDispatch, useAppSelector } from '../../core/state/store';
+import { Icon } from '../../core/ui/Icon';
+import { findNextEpisode } from './findNextEpisode';
+
+// Moves to the next episode in the same voice-over, or says that this one is the last.
+export function NextEpisodeButton() {
+  const dispatch = useAppDispatch();
+  const episode = useAppSelector(selectCurrentEpisode);
+  const episodes = useAppSelector(selectCurrentEpisodes);
+  const translation = useAppSelector(selectCurrentTranslation);
+  const next = findNextEpisode(episode, episodes, textOf(translation?.title));
+  return (
+    <button
+      className="bottom_row_episodes bottom_row_part no350"
+      onClick={() => next && dispatch(setCurrentEpisode(next))}
+    >
+      {next ? (
+        <>
+          <Icon name="skip_next" className="bottom_row_episodes_icon" />
+          {`${numberOf(next.number)} серия`}
+        </>
+      ) : (
+        'Эта серия - последняя'
+      )}
+    </button>
+  );
+}

@@ -1,0 +1,290 @@
+import Hls, {
+  Events,
+  type ErrorData,
+  type FragLoadingData,
+  type MediaAttachedData,
+} from 'hls.js/light';
+
+import { getPreference, setPreference } from '../../core/persistence/preferenceStore';
+import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKeys';
+import { ONLY_AUTH } from '../sources/videoSource';
+import { ENGINE_CONFIG } from './engineConfig';
+import { engineErrorAction } from './engineErrorAction';
+import { clampVolume, seekTarget } from './seekTarget';
+import { freshStallState, sampleOf, STALL_CHECK_MS, stallNudgeTarget } from './stallWatchdog';
+
+export const NOT_FOUND_MESSAGE = 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.';
+export const ONLY_AUTH_MESSAGE =
+  'Видеоматериал доступен только для зарегистрированных пользователей.';
+const INITIAL_DURATION = 3599;
+const BUFFER_CLEAR_DELAY_MS = 500;
+
+// What the screen draws of the playback.
+export interface PlaybackView {
+  position: number;
+  duration: number;
+  paused: boolean;
+  buffering: boolean;
+  bufferedUntil: number;
+  volume: number;
+}
+
+export interface PlaybackHooks {
+  // The displayed values changed.
+  onView(change: Partial<PlaybackView>): void;
+  showMessage(text: string): void;
+  // The viewer did something (the controls come back).
+  onActivity(): void;
+  // A source was given to the element for the first time.
+  onFirstStart(): void;
+}
+
+export function storedVolume(): number {
+  const stored = getPreference(PreferenceKey.volume);
+  const volume = stored === null || stored === '' ? NaN : Number(stored);
+  return Number.isNaN(volume) ? DEFAULT_VOLUME : volume;
+}
+
+export const initialView = (): PlaybackView => ({
+  position: 0,
+  duration: INITIAL_DURATION,
+  paused: true,
+  buffering: false,
+  bufferedUntil: 0,
+  volume: storedVolume(),
+});
+
+const canUseEngine = () => Hls.isSupported();
+
+// The one video element of the player screen and its HLS engine. Live values are read by timers
+// and key handlers at the moment they run; the displayed ones go to the screen through onView.
+export class PlaybackController {
+  readonly live = { position: 0, duration: INITIAL_DURATION, paused: true };
+  private video: HTMLVideoElement | undefined;
+  private engine: Hls | undefined;
+  private mediaSource: MediaSource | undefined;
+  private started = false;
+  // a seek asked before the element knew its media; applied when it does
+  private pendingSeek: number | undefined;
+  private watchdog: ReturnType<typeof setInterval> | undefined;
+  private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private readonly stall = freshStallState();
+  private readonly hooks: PlaybackHooks;
+
+  constructor(hooks: PlaybackHooks) {
+    this.hooks = hooks;
+  }
+
+  attach(video: HTMLVideoElement): void {
+    this.video = video;
+    video.addEventListener('timeupdate', this.onTimeUpdate);
+    video.addEventListener('waiting', this.onWaiting);
+    video.addEventListener('playing', this.onPlaying);
+    video.addEventListener('loadedmetadata', this.onLoadedMetadata);
+  }
+
+  // The screen closes: the engine and every timer go with it.
+  detach(): void {
+    const video = this.video;
+    if (video) {
+      video.removeEventListener('timeupdate', this.onTimeUpdate);
+      video.removeEventListener('waiting', this.onWaiting);
+      video.removeEventListener('playing', this.onPlaying);
+      video.removeEventListener('loadedmetadata', this.onLoadedMetadata);
+    }
+    this.engine?.destroy();
+    this.engine = undefined;
+    if (video) {
+      video.pause();
+      video.removeAttribute('src');
+      video.load();
+    }
+    clearInterval(this.watchdog);
+    this.timers.forEach(clearTimeout);
+    this.timers.clear();
+    this.video = undefined;
+  }
+
+  startPlayback(address: string | undefined): void {
+    const video = this.video;
+    if (!address) {
+      this.hooks.showMessage(NOT_FOUND_MESSAGE);
+      return;
+    }
+    if (address === ONLY_AUTH) {
+      this.hooks.showMessage(ONLY_AUTH_MESSAGE);
+      return;
+    }
+    if (!video) return;
+
+    if (canUseEngine()) {
+      const engine = this.engine ?? this.createEngine();
+      if (address.endsWith('mp4')) {
+        if (engine.media) engine.detachMedia();
+        video.src = address;
+      } else {
+        engine.loadSource(address);
+        if (!engine.media) engine.attachMedia(video);
+      }
+    } else if (video.canPlayType('application/vnd.apple.mpegurl')) {
+      video.src = address;
+    }
+
+    this.setVolume(storedVolume());
+    this.play();
+    if (!this.started) {
+      this.started = true;
+      this.watchdog = setInterval(this.checkStall, STALL_CHECK_MS);
+      this.hooks.onFirstStart();
+    }
+  }
+
+  seekTo(target: unknown): void {
+    const video = this.video;
+    const position = seekTarget(target, this.live.duration);
+    if (!video || position === undefined) return;
+    if (video.readyState < HTMLMediaElement.HAVE_METADATA) this.pendingSeek = position;
+    video.currentTime = position;
+    this.live.position = position;
+    this.hooks.onView({ position });
+  }
+
+  togglePlayPause(): void {
+    console.log('playOrPause()');
+    if (this.live.paused) {
+      this.play();
+    } else {
+      this.video?.pause();
+      this.setPaused(true);
+    }
+    this.hooks.onActivity();
+  }
+
+  setVolume(value: number): void {
+    const volume = clampVolume(value);
+    setPreference(PreferenceKey.volume, String(volume));
+    this.hooks.onView({ volume });
+    if (this.video) this.video.volume = volume / 100;
+  }
+
+  setSpeed(rate: number): void {
+    if (this.video) this.video.playbackRate = rate;
+  }
+
+  clearBufferAndRestart(): void {
+    const engine = this.engine;
+    if (!engine?.media) return;
+    engine.stopLoad();
+    this.later(() => {
+      if (!engine.media) return;
+      const buffers = this.mediaSource?.sourceBuffers;
+      if (buffers && buffers.length > 0) {
+        try {
+          const first = buffers[0];
+          first.abort();
+          for (let i = first.buffered.length - 1; i >= 0; i--)
+            first.remove(first.buffered.start(i), first.buffered.end(i));
+          console.log('Buffer successfully cleared');
+        } catch (error) {
+          console.error('Error clearing buffer: ', error);
+        }
+      }
+      engine.startLoad();
+      this.play();
+    }, BUFFER_CLEAR_DELAY_MS);
+  }
+
+  private createEngine(): Hls {
+    const engine = new Hls(ENGINE_CONFIG);
+    engine.on(Events.MEDIA_ATTACHED, (_event, data: MediaAttachedData) => {
+      this.mediaSource = data.mediaSource;
+      this.play();
+    });
+    engine.on(Events.ERROR, (_event, data: ErrorData) => this.handleEngineError(engine, data));
+    engine.on(Events.FRAG_LOADING, (_event, data: FragLoadingData) => {
+      this.hooks.onView({ bufferedUntil: data.targetBufferTime ?? 0 });
+    });
+    this.engine = engine;
+    return engine;
+  }
+
+  private handleEngineError(engine: Hls, error: ErrorData): void {
+    console.error('HLS error:', error.type, error.details, error.fatal ? '(fatal)' : '');
+    const action = engineErrorAction(error);
+    if (action.message) this.hooks.showMessage(action.message);
+    if (action.log) console.log(action.log);
+    if (action.warn) console.warn(action.warn);
+    switch (action.then) {
+      case 'recoverMediaError':
+        engine.recoverMediaError();
+        break;
+      case 'destroyEngine':
+        engine.destroy();
+        if (this.engine === engine) this.engine = undefined;
+        break;
+      case 'clearBufferAndRestart':
+        this.clearBufferAndRestart();
+        break;
+    }
+  }
+
+  private play(): void {
+    const video = this.video;
+    if (!video) return;
+    video.play().then(
+      () => this.setPaused(false),
+      () => undefined,
+    );
+  }
+
+  private setPaused(paused: boolean): void {
+    this.live.paused = paused;
+    this.hooks.onView({ paused });
+  }
+
+  private later(run: () => void, ms: number): void {
+    const timer = setTimeout(() => {
+      this.timers.delete(timer);
+      run();
+    }, ms);
+    this.timers.add(timer);
+  }
+
+  private readonly onTimeUpdate = () => {
+    const video = this.video;
+    if (!video) return;
+    const { live } = this;
+    live.position = video.currentTime;
+    if (Number.isFinite(video.duration)) live.duration = video.duration;
+    live.paused = video.paused;
+    this.hooks.onView({ position: live.position, duration: live.duration, paused: live.paused });
+  };
+
+  private readonly onWaiting = () => this.hooks.onView({ buffering: true });
+
+  private readonly onPlaying = () => {
+    this.hooks.onView({ buffering: false });
+    this.hooks.showMessage('');
+  };
+
+  private readonly onLoadedMetadata = () => {
+    const video = this.video;
+    if (!video) return;
+    if (Number.isFinite(video.duration)) this.live.duration = video.duration;
+    if (this.pendingSeek !== undefined) {
+      video.currentTime = Math.min(this.pendingSeek, this.live.duration);
+      this.pendingSeek = undefined;
+    }
+  };
+
+  private readonly checkStall = () => {
+    const video = this.video;
+    if (!video) return;
+    const target = stallNudgeTarget(this.stall, sampleOf(video));
+    if (target === undefined) return;
+    console.warn(
+      `Воспроизведение стоит на ${video.currentTime.toFixed(2)} с, продолжаем с ${target.toFixed(2)} с`,
+    );
+    video.currentTime = target;
+  };
+}

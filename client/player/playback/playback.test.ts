@@ -1,0 +1,121 @@
+import { describe, expect, it } from 'vitest';
+
+import { engineErrorAction } from './engineErrorAction';
+import { seekTarget } from './seekTarget';
+import { freshStallState, stallNudgeTarget, type PlaybackSample } from './stallWatchdog';
+
+describe('engineErrorAction', () => {
+  it.each([
+    [
+      true,
+      'networkError',
+      'manifestLoadError',
+      { message: 'Произошла ошибка сети.', log: 'Network error' },
+    ],
+    [
+      true,
+      'mediaError',
+      'bufferStalledError',
+      { message: 'Произошла ошибка загрузки.', log: 'Media error', then: 'recoverMediaError' },
+    ],
+    [true, 'muxError', 'fragParsingError', { then: 'destroyEngine' }],
+    [true, 'otherError', 'internalException', { then: 'destroyEngine' }],
+    [
+      false,
+      'otherError',
+      'bufferFullError',
+      {
+        warn: 'Buffer full error encountered, attempting to recover',
+        then: 'clearBufferAndRestart',
+      },
+    ],
+    [false, 'mediaError', 'bufferFullError', {}],
+    [false, 'networkError', 'fragLoadError', {}],
+  ])('fatal %s %s %s', (fatal, type, details, expected) => {
+    expect(engineErrorAction({ fatal, type, details })).toEqual(expected);
+  });
+});
+
+describe('seekTarget', () => {
+  it.each([
+    [12.4, 3599, 12],
+    [12.5, 3599, 13],
+    [-4, 3599, 0],
+    [5000, 3599, 3599],
+    [1500, 1440, 1440],
+    ['12', 3599, undefined],
+    [NaN, 3599, undefined],
+    [undefined, 3599, undefined],
+  ])('%s within %i lands on %s', (target, duration, expected) => {
+    expect(seekTarget(target, duration)).toBe(expected);
+  });
+});
+
+describe('stall watchdog', () => {
+  const sample = (time: number, extra: Partial<PlaybackSample> = {}): PlaybackSample => ({
+    time,
+    paused: false,
+    seeking: false,
+    ended: false,
+    buffered: [[0, 30]],
+    ...extra,
+  });
+  const looks = (samples: PlaybackSample[]) => {
+    const state = freshStallState();
+    return samples.map((s) => stallNudgeTarget(state, s));
+  };
+
+  it.each([
+    [
+      'progressing playback is left alone',
+      [sample(1), sample(2), sample(3)],
+      [undefined, undefined, undefined],
+    ],
+    [
+      'a paused element is left alone',
+      [sample(5, { paused: true }), sample(5, { paused: true }), sample(5, { paused: true })],
+      [undefined, undefined, undefined],
+    ],
+    [
+      'standing with data ahead is nudged on the second still look',
+      [sample(5), sample(5), sample(5)],
+      [undefined, undefined, 5.1],
+    ],
+    [
+      'standing in a hole jumps to the next range',
+      [
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [12.6, 30],
+          ],
+        }),
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [12.6, 30],
+          ],
+        }),
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [12.6, 30],
+          ],
+        }),
+      ],
+      [undefined, undefined, 12.6],
+    ],
+    [
+      'standing at the end of all data waits for loading',
+      [sample(30), sample(30), sample(30)],
+      [undefined, undefined, undefined],
+    ],
+    [
+      'a seek in progress is not a stall',
+      [sample(5, { seeking: true }), sample(5, { seeking: true }), sample(5, { seeking: true })],
+      [undefined, undefined, undefined],
+    ],
+  ])('%s', (_, samples, expected) => {
+    expect(looks(samples)).toEqual(expected);
+  });
+});

@@ -1,0 +1,55 @@
+// MPEG-TS streams sometimes stop right after a seek over a hole in the buffer while data lies
+// ahead: the element says it plays, but its time stands still. The watchdog looks once a second
+// and, after two looks without progress, moves playback past the hole.
+
+export const STALL_CHECK_MS = 1000;
+const LOOKS_BEFORE_NUDGE = 2;
+const NUDGE_SECONDS = 0.1;
+
+export interface PlaybackSample {
+  time: number;
+  paused: boolean;
+  seeking: boolean;
+  ended: boolean;
+  // buffered ranges as [start, end] seconds, in order
+  buffered: [number, number][];
+}
+
+export interface StallState {
+  lastTime: number;
+  stillLooks: number;
+}
+
+export const freshStallState = (): StallState => ({ lastTime: -1, stillLooks: 0 });
+
+// Where to move playback to, or undefined to leave it. Updates the state for the next look.
+export function stallNudgeTarget(state: StallState, sample: PlaybackSample): number | undefined {
+  const standing =
+    !sample.paused && !sample.seeking && !sample.ended && sample.time === state.lastTime;
+  state.stillLooks = standing ? state.stillLooks + 1 : 0;
+  state.lastTime = sample.time;
+  if (state.stillLooks < LOOKS_BEFORE_NUDGE) return undefined;
+
+  const inside = sample.buffered.find(([start, end]) => start <= sample.time && sample.time < end);
+  const target = inside
+    ? sample.time + NUDGE_SECONDS < inside[1]
+      ? sample.time + NUDGE_SECONDS
+      : undefined
+    : sample.buffered.find(([start]) => start > sample.time)?.[0];
+  if (target === undefined) return undefined;
+  state.stillLooks = 0;
+  return target;
+}
+
+export function sampleOf(video: HTMLVideoElement): PlaybackSample {
+  const buffered: [number, number][] = [];
+  for (let i = 0; i < video.buffered.length; i++)
+    buffered.push([video.buffered.start(i), video.buffered.end(i)]);
+  return {
+    time: video.currentTime,
+    paused: video.paused,
+    seeking: video.seeking,
+    ended: video.ended,
+    buffered,
+  };
+}

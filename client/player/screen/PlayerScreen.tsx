@@ -1,0 +1,134 @@
+import './PlayerScreen.css';
+import '../controls/controls.css';
+import '../menus/menus.css';
+
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+
+import { setCurrentQuality, setPlayerMessage } from '../../core/state/commonSlice';
+import { selectCurrentQuality, selectFullscreen } from '../../core/state/selectors';
+import { useAppDispatch, useAppSelector } from '../../core/state/store';
+import { Spinner } from '../../core/ui/Spinner';
+import { PlayerControls, type PlayerActions } from '../controls/PlayerControls';
+import { SettingsMenu, type MenuState } from '../controls/SettingsMenu';
+import { useActivity } from '../controls/useActivity';
+import { usePlayerKeys } from '../controls/usePlayerKeys';
+import type { KeyEffect } from '../controls/keyboard';
+import {
+  initialView,
+  PlaybackController,
+  storedVolume,
+  type PlaybackView,
+} from '../playback/PlaybackController';
+import { sameSource, type VideoSource } from '../sources/videoSource';
+import { PlayerMessageOverlay } from './PlayerMessageOverlay';
+import { useEpisodeLoading } from './useEpisodeLoading';
+import { useSourceGathering } from './useSourceGathering';
+import { togglePictureInPicture, toggleFullscreen } from './windowActions';
+
+const OPACITY = { shown: '1', fading: '0', hidden: '0' } as const;
+
+// The client's own player: one episode of the current title in the current voice-over and
+// quality, filling the window, with its controls over the video.
+export function PlayerScreen() {
+  const dispatch = useAppDispatch();
+  const fullscreen = useAppSelector(selectFullscreen);
+  const fullscreenNow = useRef(fullscreen);
+  fullscreenNow.current = fullscreen;
+  const currentQuality = useAppSelector(selectCurrentQuality);
+  const video = useRef<HTMLVideoElement>(null);
+  const [view, setView] = useState<PlaybackView>(initialView);
+  const [ticking, setTicking] = useState(false);
+  const [menu, setMenu] = useState<MenuState>('');
+  const [speed, setSpeed] = useState(1);
+  const pokeRef = useRef<() => void>(() => undefined);
+
+  const controller = useMemo(
+    () =>
+      new PlaybackController({
+        onView: (change) => setView((shown) => ({ ...shown, ...change })),
+        showMessage: (text) => dispatch(setPlayerMessage(text)),
+        onActivity: () => pokeRef.current(),
+        onFirstStart: () => setTicking(true),
+      }),
+    [dispatch],
+  );
+  const { phase, poke } = useActivity(ticking, view.paused);
+  pokeRef.current = poke;
+
+  useEffect(() => {
+    if (!video.current) return;
+    controller.attach(video.current);
+    return () => controller.detach();
+  }, [controller]);
+
+  useEpisodeLoading();
+  useSourceGathering(controller);
+
+  const actions: PlayerActions = useMemo(
+    () => ({
+      seekTo: (seconds) => controller.seekTo(seconds),
+      togglePlayPause: () => controller.togglePlayPause(),
+      setVolume: (volume) => controller.setVolume(volume),
+      toggleFullscreen: () => void toggleFullscreen(dispatch, fullscreenNow.current),
+      togglePictureInPicture: () => togglePictureInPicture(video.current),
+    }),
+    [controller, dispatch],
+  );
+
+  const act = useCallback(
+    (effect: KeyEffect) => {
+      if (effect.kind === 'fullscreen') actions.toggleFullscreen();
+      else if (effect.kind === 'playPause') actions.togglePlayPause();
+      else if (effect.kind === 'seek') actions.seekTo(effect.to);
+      else if (effect.kind === 'volume') actions.setVolume(effect.to);
+    },
+    [actions],
+  );
+  usePlayerKeys(
+    () => ({ ...controller.live, fullscreen: fullscreenNow.current, storedVolume: storedVolume() }),
+    act,
+    poke,
+  );
+
+  const chooseSpeed = (rate: number) => {
+    setSpeed(rate);
+    controller.setSpeed(rate);
+  };
+  const pickQuality = (source: VideoSource) => {
+    setMenu('');
+    if (sameSource(source, currentQuality)) return;
+    dispatch(setCurrentQuality(source));
+    controller.startPlayback(source.src);
+  };
+
+  const spinner = !view.duration || Number.isNaN(view.position) || view.buffering;
+  const opacity = OPACITY[phase];
+  return (
+    <div
+      className={`video_container activity_${phase}${fullscreen ? ' fullscreen' : ''}`}
+      data-testid="player-screen"
+      onMouseMove={poke}
+    >
+      <video className="video_container_video" ref={video} autoPlay />
+      <div className="video_container_loader_space">
+        {spinner && <Spinner size={23} color="#eee" />}
+      </div>
+      <PlayerMessageOverlay />
+      <SettingsMenu
+        menu={menu}
+        setMenu={setMenu}
+        speed={speed}
+        setSpeed={chooseSpeed}
+        pickQuality={pickQuality}
+        opacity={opacity}
+      />
+      <PlayerControls
+        view={view}
+        actions={actions}
+        menu={menu}
+        setMenu={setMenu}
+        opacity={opacity}
+      />
+    </div>
+  );
+}

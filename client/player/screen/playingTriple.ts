@@ -1,0 +1,28 @@
+import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
+
+// The title, episode and voice-over the player works on; `ready` only once the episode is the
+// title's own, so nothing is asked or saved for the previous title's episode under a new title.
+export interface PlayingTriple {
+  titleId: number;
+  episodeNumber: number;
+  voiceOver: string;
+  ready: boolean;
+}
+
+export function playingTriple(
+  anime: unknown,
+  episode: unknown,
+  translation: unknown,
+): PlayingTriple {
+  const titleId = numberOf(recordOf(anime).id);
+  const ep = recordOf(episode);
+  return {
+    titleId,
+    episodeNumber: numberOf(ep.number),
+    voiceOver: textOf(recordOf(translation).title),
+    ready: !!anime && !!episode && !!translation && numberOf(ep.anime_id) === titleId,
+  };
+}
+
+export const sameTriple = (a: PlayingTriple, b: PlayingTriple) =>
+  a.titleId === b.titleId && a.episodeNumber === b.episodeNumber && a.voiceOver === b.voiceOver;

@@ -1,0 +1,73 @@
+import { act } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { setPlayerMessage } from '../../core/state/commonSlice';
+import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { PlayerMessageOverlay } from './PlayerMessageOverlay';
+import { playingTriple } from './playingTriple';
+import { startingEpisode, startingVoiceOver, watchSaveFor } from './startingChoice';
+
+describe('PlayerMessageOverlay', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('clears a message 10 s after it appeared, even when a second one came in between', () => {
+    const { store, container } = renderWithProviders(<PlayerMessageOverlay />);
+    const pill = () => container.querySelector('.player_alert')!;
+    expect(pill().className).toBe('player_alert hidden');
+    act(() => void store.dispatch(setPlayerMessage('Загрузка...')));
+    expect(pill().className).toBe('player_alert');
+    act(() => vi.advanceTimersByTime(4000));
+    act(() => void store.dispatch(setPlayerMessage('Произошла ошибка сети.')));
+    act(() => vi.advanceTimersByTime(5999));
+    expect(pill().textContent).toBe('Произошла ошибка сети.');
+    act(() => vi.advanceTimersByTime(1));
+    expect(pill().className).toBe('player_alert hidden');
+    expect(store.getState().common.common.playerMessage).toBe('');
+  });
+});
+
+describe('the starting episode and voice-over', () => {
+  const voiced = (...titles: string[]) =>
+    titles.map((title) => ({ translation: { title, note: '' } }));
+  const episodes = [
+    { ID: 1, number: 1, anime_id: 4, translations: voiced('SHIZA', 'AniDUB') },
+    { ID: 2, number: 2, anime_id: 4, translations: voiced('SHIZA', 'Dream Cast') },
+  ];
+
+  it.each([
+    ['the first episode without a save', {}, 1],
+    ['the saved episode', { watch_save: { animeId: '4', episode: '2', time: 30 } }, 2],
+    [
+      'the first episode when the save names another title',
+      { watch_save: { animeId: 5, episode: 2, time: 0 } },
+      1,
+    ],
+    [
+      'none when the saved episode is missing',
+      { watch_save: { animeId: 4, episode: 9, time: 0 } },
+      undefined,
+    ],
+  ])('%s', (_, pageProps, expected) => {
+    expect(startingEpisode(episodes, watchSaveFor(pageProps, 4))?.ID).toBe(expected);
+  });
+
+  it.each([
+    ['the preferred voice-over when the episode has it', episodes[0], 'SHIZA', 'SHIZA'],
+    ['else the first in the panel order', episodes[0], 'Kodik', 'AniDUB'],
+    ['the service order without a preferred studio', episodes[1], '', 'SHIZA'],
+  ])('%s', (_, episode, preferred, expected) => {
+    expect(startingVoiceOver(episode, preferred)?.title).toBe(expected);
+  });
+
+  it('is not ready while the held episode belongs to another title', () => {
+    const voiceOver = { title: 'AniDUB' };
+    expect(playingTriple({ id: 5 }, episodes[0], voiceOver).ready).toBe(false);
+    expect(playingTriple({ id: 4 }, episodes[0], voiceOver)).toEqual({
+      titleId: 4,
+      episodeNumber: 1,
+      voiceOver: 'AniDUB',
+      ready: true,
+    });
+  });
+});

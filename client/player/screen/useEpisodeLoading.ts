@@ -1,0 +1,67 @@
+import { useEffect } from 'react';
+
+import { ApiClient } from '../../core/api/apiClient';
+import { apiPath } from '../../core/api/apiPath';
+import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
+import { numberOf, recordOf } from '../../core/records/emptyValues';
+import {
+  setCurrentEpisode,
+  setCurrentEpisodes,
+  setCurrentTranslation,
+} from '../../core/state/commonSlice';
+import {
+  selectCurrentAnime,
+  selectCurrentEpisodes,
+  selectPageProps,
+} from '../../core/state/selectors';
+import { useAppDispatch, useAppSelector, type AppDispatch } from '../../core/state/store';
+import {
+  episodesBelongTo,
+  startingEpisode,
+  startingVoiceOver,
+  watchSaveFor,
+} from './startingChoice';
+
+type Raw = Record<string, unknown>;
+
+function chooseStart(dispatch: AppDispatch, episodes: Raw[], titleId: number, pageProps: unknown) {
+  const episode = startingEpisode(episodes, watchSaveFor(pageProps, titleId));
+  if (!episode) return;
+  dispatch(setCurrentEpisode(episode));
+  dispatch(setCurrentTranslation(startingVoiceOver(episode, getPreferredTranslation(titleId))));
+}
+
+// Loads the title's episode list unless it is already held, and picks the episode and voice-over
+// to start with. With the list held, the episode the opener asked for in `watch_save` still
+// becomes current; without one, the episode of the last opening stays.
+export function useEpisodeLoading() {
+  const dispatch = useAppDispatch();
+  const anime = useAppSelector(selectCurrentAnime);
+  const episodes = useAppSelector(selectCurrentEpisodes);
+  const pageProps = useAppSelector(selectPageProps);
+  const titleId = anime ? numberOf(recordOf(anime).id) : undefined;
+
+  useEffect(() => {
+    if (titleId === undefined) return;
+    if (episodesBelongTo(episodes, titleId)) {
+      if (watchSaveFor(pageProps, titleId))
+        chooseStart(dispatch, episodes ?? [], titleId, pageProps);
+      return;
+    }
+    let current = true;
+    ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`).then(
+      (answer) => {
+        if (!current) return;
+        const list = Array.isArray(answer) ? (answer as Raw[]) : [];
+        dispatch(setCurrentEpisodes(list));
+        chooseStart(dispatch, list, titleId, pageProps);
+      },
+      (error: unknown) => console.error('Не удалось загрузить серии:', error),
+    );
+    return () => {
+      current = false;
+    };
+    // Runs when the screen opens and when the title changes; the held list is read as it was then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [titleId, dispatch]);
+}

@@ -1,0 +1,80 @@
+// Steps of the player journeys: opening the player as the title page does, and reading the
+// video element.
+
+// Opens page "player" the way the title page's watch button does: the title becomes current,
+// the page properties carry its id and the saved position, then the page changes. The page's
+// store is reached through React's root (test-only; the product has no hook for it).
+export async function openPlayer(session, service, titleId, watchSave) {
+  const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${titleId}`)).json();
+  await session.execute(
+    `const root = document.getElementById('root');
+     const key = Object.keys(root).find((name) => name.startsWith('__reactContainer$'));
+     const queue = [root[key]];
+     let store;
+     while (queue.length && !store) {
+       const fiber = queue.shift();
+       if (!fiber) continue;
+       if (fiber.memoizedProps && fiber.memoizedProps.store && fiber.memoizedProps.store.dispatch) store = fiber.memoizedProps.store;
+       queue.push(fiber.child, fiber.sibling);
+     }
+     const [title, watchSave] = arguments;
+     store.dispatch({ type: 'common/setCurrentAnime', payload: title });
+     store.dispatch({ type: 'common/setPageProps', payload: watchSave ? { id: title.id, watch_save: watchSave } : { id: title.id } });
+     store.dispatch({ type: 'common/setPage', payload: 'player' });`,
+    [title, watchSave ?? null],
+  );
+  await session.waitForSelector('[data-testid="player-screen"] video', 15000);
+}
+
+export const videoState = (session) =>
+  session.execute(`const v = document.querySelector('.video_container_video');
+    return v && { time: v.currentTime, paused: v.paused, src: v.currentSrc, volume: v.volume,
+      frames: v.getVideoPlaybackQuality ? v.getVideoPlaybackQuality().totalVideoFrames : 0,
+      width: v.videoWidth, ready: v.readyState };`);
+
+// Waits until the video plays past `seconds` with a decoded frame on screen.
+export async function playsPast(session, seconds, what = `playback past ${seconds} s`) {
+  return session.waitFor(
+    async () => {
+      const state = await videoState(session);
+      return state && !state.paused && state.time > seconds && state.width > 0 && state.ready >= 2 && state;
+    },
+    what,
+    40000,
+  );
+}
+
+export const playerMessage = (session) =>
+  session.execute(`const pill = document.querySelector('.player_alert'); return pill ? pill.textContent : null;`);
+
+// Clicks the first element matching the selector whose text contains `text`.
+export async function clickText(session, selector, text) {
+  await session.waitFor(
+    () =>
+      session.execute(
+        `const found = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
+         if (!found) return false;
+         found.click();
+         return true;`,
+        [selector, text],
+      ),
+    `${selector} with "${text}"`,
+  );
+}
+
+const KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Escape: '\uE00C' };
+
+// Presses and releases one key, as a viewer does.
+export function pressKey(session, key) {
+  const value = KEYS[key] ?? key;
+  return session.command('POST', '/actions', {
+    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
+  });
+}
+
+// The addresses the page has fetched from the service so far.
+export const fetched = (session, part) =>
+  session.execute(
+    `return performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes(arguments[0]));`,
+    [part],
+  );
