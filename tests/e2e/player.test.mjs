@@ -5,7 +5,18 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
-import { clickText, fetched, openPlayer, playerMessage, playsPast, pressKey, videoState } from './lib/player.mjs';
+import {
+  clickText,
+  fetched,
+  mprisCall,
+  mprisProperty,
+  openPage,
+  openPlayer,
+  playerMessage,
+  playsPast,
+  pressKey,
+  videoState,
+} from './lib/player.mjs';
 import { startService } from './lib/service.mjs';
 import { shellShown, signInWithPassword } from './lib/signIn.mjs';
 
@@ -28,15 +39,15 @@ describe('player', () => {
     await openPlayer(session, service, 1, { animeId: 1, episode: 2, time: 15 });
     await playsPast(session, 15.5, 'the resumed episode');
     assert.equal((await session.execute('return document.querySelectorAll(".side-navigation").length')), 0);
-    const own = await fetched(session, '/vs/kodik/additional/1/2?');
-    assert.deepEqual(own.map((a) => new URL(a).searchParams.get('translation')), ['AniLibria']);
-    assert.ok((await fetched(session, '/hls/clip')).some((a) => a.includes('/1080/')), 'the best quality first');
+    const own = await fetched(service, '/vs/kodik/additional/1/2?');
+    assert.deepEqual(own.map((a) => new URL(a, service.base).searchParams.get('translation')), ['AniLibria']);
+    assert.ok((await fetched(service, '/hls/clip')).some((a) => a.includes('/1080/')), 'the best quality first');
 
     // Quality: settings -> "Качество" -> 720p; playback restarts from the new address.
     await session.click(await session.find('.settings_button'));
     await clickText(session, '.settings .button', 'Качество');
     await clickText(session, '.qua_button', '720p');
-    await session.waitFor(async () => (await fetched(session, '/720/')).length > 0, 'the 720-line stream');
+    await session.waitFor(async () => (await fetched(service, '/720/')).length > 0, 'the 720-line stream');
     await playsPast(session, 2, 'the 720-line stream playing');
     assert.equal(await session.execute('return document.querySelector(".settings")'), null, 'the menu closed');
 
@@ -47,13 +58,13 @@ describe('player', () => {
       () => session.execute('return localStorage.getItem("translation_1") === "AniDUB"'),
       'the remembered voice-over',
     );
-    await session.waitFor(async () => (await fetched(session, 'translation=AniDUB')).length > 0, 'AniDUB sources');
+    await session.waitFor(async () => (await fetched(service, 'translation=AniDUB')).length > 0, 'AniDUB sources');
     assert.match(await session.execute('return document.querySelector(".translations .active").textContent'), /AniDUB.*Выбрано/);
     await session.click(await session.find('.video_obj_close'));
 
     // Next episode in the same voice-over.
     await clickText(session, '.bottom_row_episodes', '3 серия');
-    await session.waitFor(async () => (await fetched(session, '/vs/kodik/additional/1/3?')).length > 0, 'episode 3');
+    await session.waitFor(async () => (await fetched(service, '/vs/kodik/additional/1/3?')).length > 0, 'episode 3');
     await playsPast(session, 1, 'episode 3 playing');
   });
 
@@ -81,6 +92,21 @@ describe('player', () => {
     await pressKey(session, 'Escape');
     await session.waitFor(() => session.execute('return !!document.querySelector(".title-bar")'), 'the title bar back');
     await session.waitFor(() => session.invoke('window.is_fullscreen').then((r) => r.value === false), 'full screen left');
+  });
+
+  it('is a desktop media player on the session bus while the player is shown', async () => {
+    const { session } = app;
+    await playsPast(session, 1);
+    await session.waitFor(() => mprisProperty('Metadata').includes('3 серия'), 'the episode in the metadata');
+    assert.match(mprisProperty('Metadata'), /Сад медных облаков/);
+    assert.equal(mprisCall('PlayPause').trim(), '()');
+    await session.waitFor(async () => (await videoState(session)).paused, 'the video paused from the bus');
+    await session.waitFor(() => mprisProperty('PlaybackStatus').includes('Paused'), 'the paused status');
+    mprisCall('Play');
+    await playsPast(session, 1, 'the video playing again from the bus');
+
+    await openPage(session, 'index');
+    await session.waitFor(() => mprisProperty('PlaybackStatus').startsWith('error'), 'the player gone from the bus');
   });
 
   it('tells the viewer when a voice-over has no sources or only for signed-in viewers', async () => {
@@ -111,7 +137,7 @@ describe('player', () => {
     await session.click(await session.find('.settings_button'));
     await clickText(session, '.settings .button', 'Качество');
     await clickText(session, '.qua_button', '480p');
-    await session.waitFor(async () => (await fetched(session, '/hls-ts/')).length > 0, 'the MPEG-TS stream');
+    await session.waitFor(async () => (await fetched(service, '/hls-ts/')).length > 0, 'the MPEG-TS stream');
     await playsPast(session, 1, 'the MPEG-TS stream playing');
     await pressKey(session, 'ArrowRight');
     await pressKey(session, 'ArrowRight');

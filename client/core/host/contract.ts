@@ -32,6 +32,24 @@ export type WebSocketDelivery = WebSocketMessage | string;
 
 export type WebSocketHeaders = [name: string, value: string][];
 
+// What the desktop's media controls show: the episode as the track, its title as the album.
+export type MediaSessionState = {
+  title: string;
+  episode: string;
+  // changes with every episode
+  track: number;
+  playing: boolean;
+  // seconds
+  position: number;
+  duration: number;
+  can_next: boolean;
+};
+
+export type MediaCommand =
+  | { action: 'play' | 'pause' | 'play_pause' | 'next' }
+  | { action: 'seek'; offset: number }
+  | { action: 'set_position'; position: number };
+
 interface Operation<A, R> {
   args: A;
   result: R;
@@ -121,6 +139,10 @@ export interface HostCommands {
   'session.get': Operation<{ name: string }, string | null>;
   'session.set': Operation<{ name: string; value: string }, null>;
   'session.delete': Operation<{ name: string }, null>;
+
+  // the player on the session bus as a desktop media player, while the player page is shown
+  'mpris.update': Operation<MediaSessionState, null>;
+  'mpris.clear': Action;
 }
 
 export interface HostEvents {
@@ -130,6 +152,8 @@ export interface HostEvents {
   'deep-link': string | string[];
   // every delivery of every WebSocket connection, naming its connection
   'websocket://message': { id: number; message: WebSocketDelivery };
+  // a call of the desktop's media controls
+  'mpris://command': MediaCommand;
 }
 
 export type CommandName = keyof HostCommands;

@@ -57,7 +57,7 @@ describe('findNextEpisode', () => {
     { ID: 'a', number: 1, translations: voiced('AniDUB', 'AniLibria') },
     { ID: 'b', number: 2, translations: voiced('AniDUB', 'AniLibria') },
     { ID: 'c', number: 3, translations: voiced('AniLibria') },
-  ];
+  ].map((episode) => ({ anime_id: 1, season: 1, picture: '', ...episode }));
   it.each([
     ['the next number in the same voice-over', episodes[0], 'AniDUB', 'b'],
     ['nothing after the last episode', episodes[2], 'AniLibria', undefined],

@@ -1,6 +1,7 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
+import type { TitleRecord } from '../../core/records/titleRecord';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
 import { quietConsole } from '../../core/testing/quietConsole';
 import { installRecordingFetch } from '../../core/testing/recordingFetch';
@@ -57,7 +58,7 @@ describe('episode and voice-over lists', () => {
   it('numbers entries by position, marks only the current voice-over of each episode, and picks an episode', async () => {
     installRecordingFetch(() => ({ status: 200, body: marks }));
     const { store } = renderWithProviders(<EpisodeList />, {
-      currentAnime: { id: 9 },
+      currentAnime: { id: 9 } as TitleRecord,
       currentEpisodes: episodes,
       currentEpisode: episodes[0],
       currentTranslation: { title: 'AniDUB', note: '' },
@@ -80,7 +81,7 @@ describe('episode and voice-over lists', () => {
   it('orders voice-overs, marks them across episodes and remembers the choice for the title', async () => {
     installRecordingFetch(() => ({ status: 200, body: marks }));
     const { store } = renderWithProviders(<VoiceOverList />, {
-      currentAnime: { id: 9 },
+      currentAnime: { id: 9 } as TitleRecord,
       currentEpisodes: episodes,
       currentEpisode: episodes[0],
       currentTranslation: { title: 'AniDUB', note: '' },
@@ -101,7 +102,7 @@ describe('episode and voice-over lists', () => {
   it('shows no marks when the mark list fails', async () => {
     installRecordingFetch(() => ({ status: 500 }));
     renderWithProviders(<VoiceOverList />, {
-      currentAnime: { id: 9 },
+      currentAnime: { id: 9 } as TitleRecord,
       currentEpisode: episodes[0],
     });
     expect(await screen.findAllByRole('button')).toHaveLength(2);

@@ -64,7 +64,7 @@ export class PlaybackController {
   private engine: Hls | undefined;
   private mediaSource: MediaSource | undefined;
   private started = false;
-  // a seek asked before the element knew its media; applied when it does
+  // a seek asked before the element could play; made when it can
   private pendingSeek: number | undefined;
   private watchdog: ReturnType<typeof setInterval> | undefined;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
@@ -80,7 +80,7 @@ export class PlaybackController {
     video.addEventListener('timeupdate', this.onTimeUpdate);
     video.addEventListener('waiting', this.onWaiting);
     video.addEventListener('playing', this.onPlaying);
-    video.addEventListener('loadedmetadata', this.onLoadedMetadata);
+    video.addEventListener('canplay', this.onCanPlay);
   }
 
   // The screen closes: the engine and every timer go with it.
@@ -90,7 +90,7 @@ export class PlaybackController {
       video.removeEventListener('timeupdate', this.onTimeUpdate);
       video.removeEventListener('waiting', this.onWaiting);
       video.removeEventListener('playing', this.onPlaying);
-      video.removeEventListener('loadedmetadata', this.onLoadedMetadata);
+      video.removeEventListener('canplay', this.onCanPlay);
     }
     this.engine?.destroy();
     this.engine = undefined;
@@ -143,8 +143,10 @@ export class PlaybackController {
     const video = this.video;
     const position = seekTarget(target, this.live.duration);
     if (!video || position === undefined) return;
-    if (video.readyState < HTMLMediaElement.HAVE_METADATA) this.pendingSeek = position;
-    video.currentTime = position;
+    // WebKit's media pipeline can lock up when a seek meets a source that is still starting, so
+    // a seek asked before the element can play is made once it can.
+    if (video.readyState < HTMLMediaElement.HAVE_FUTURE_DATA) this.pendingSeek = position;
+    else video.currentTime = position;
     this.live.position = position;
     this.hooks.onView({ position });
   }
@@ -267,14 +269,12 @@ export class PlaybackController {
     this.hooks.showMessage('');
   };
 
-  private readonly onLoadedMetadata = () => {
+  private readonly onCanPlay = () => {
     const video = this.video;
-    if (!video) return;
+    if (!video || this.pendingSeek === undefined) return;
     if (Number.isFinite(video.duration)) this.live.duration = video.duration;
-    if (this.pendingSeek !== undefined) {
-      video.currentTime = Math.min(this.pendingSeek, this.live.duration);
-      this.pendingSeek = undefined;
-    }
+    video.currentTime = Math.min(this.pendingSeek, this.live.duration);
+    this.pendingSeek = undefined;
   };
 
   private readonly checkStall = () => {

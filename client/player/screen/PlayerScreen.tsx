@@ -12,6 +12,7 @@ import { PlayerControls, type PlayerActions } from '../controls/PlayerControls';
 import { SettingsMenu, type MenuState } from '../controls/SettingsMenu';
 import { useActivity } from '../controls/useActivity';
 import { usePlayerKeys } from '../controls/usePlayerKeys';
+import { useMediaKeys } from '../mediaKeys/useMediaKeys';
 import type { KeyEffect } from '../controls/keyboard';
 import {
   initialView,
@@ -89,6 +90,7 @@ export function PlayerScreen() {
     act,
     poke,
   );
+  useMediaKeys(controller, video, view.paused, Math.round(view.duration));
 
   const chooseSpeed = (rate: number) => {
     setSpeed(rate);

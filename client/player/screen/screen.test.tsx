@@ -33,7 +33,7 @@ describe('the starting episode and voice-over', () => {
   const episodes = [
     { ID: 1, number: 1, anime_id: 4, translations: voiced('SHIZA', 'AniDUB') },
     { ID: 2, number: 2, anime_id: 4, translations: voiced('SHIZA', 'Dream Cast') },
-  ];
+  ].map((episode) => ({ season: 1, picture: '', ...episode }));
 
   it.each([
     ['the first episode without a save', {}, 1],

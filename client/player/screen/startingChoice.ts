@@ -1,14 +1,7 @@
 import { numberOf, recordOf } from '../../core/records/emptyValues';
-import type { VoiceOverRecord } from '../../core/records/episodeRecord';
+import type { EpisodeRecord, VoiceOverRecord } from '../../core/records/episodeRecord';
+import type { WatchSave } from '../../core/navigation/pageProps';
 import { orderedVoiceOvers } from '../menus/compareVoiceOvers';
-
-type Raw = Record<string, unknown>;
-
-export interface WatchSave {
-  animeId: number;
-  episode: number;
-  time: number;
-}
 
 // The saved position the opener handed over, when it names the title.
 export function watchSaveFor(pageProps: unknown, titleId: number): WatchSave | undefined {
@@ -23,7 +16,10 @@ export function watchSaveFor(pageProps: unknown, titleId: number): WatchSave | u
 
 // The episode to start with: the saved one when the save names the title (none when the list lacks
 // it), else the first.
-export function startingEpisode(episodes: Raw[], save: WatchSave | undefined): Raw | undefined {
+export function startingEpisode(
+  episodes: EpisodeRecord[],
+  save: WatchSave | undefined,
+): EpisodeRecord | undefined {
   if (!save) return episodes[0];
   return episodes.find(
     (episode) =>
@@ -41,5 +37,5 @@ export function startingVoiceOver(
 }
 
 // Whether the held list is the title's own.
-export const episodesBelongTo = (episodes: Raw[] | null | undefined, titleId: number) =>
+export const episodesBelongTo = (episodes: EpisodeRecord[] | null | undefined, titleId: number) =>
   !!episodes && episodes.length > 0 && numberOf(episodes[0].anime_id) === titleId;

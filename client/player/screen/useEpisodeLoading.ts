@@ -4,6 +4,7 @@ import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
 import { numberOf, recordOf } from '../../core/records/emptyValues';
+import type { EpisodeRecord } from '../../core/records/episodeRecord';
 import {
   setCurrentEpisode,
   setCurrentEpisodes,
@@ -22,9 +23,12 @@ import {
   watchSaveFor,
 } from './startingChoice';
 
-type Raw = Record<string, unknown>;
-
-function chooseStart(dispatch: AppDispatch, episodes: Raw[], titleId: number, pageProps: unknown) {
+function chooseStart(
+  dispatch: AppDispatch,
+  episodes: EpisodeRecord[],
+  titleId: number,
+  pageProps: unknown,
+) {
   const episode = startingEpisode(episodes, watchSaveFor(pageProps, titleId));
   if (!episode) return;
   dispatch(setCurrentEpisode(episode));
@@ -52,7 +56,7 @@ export function useEpisodeLoading() {
     ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`).then(
       (answer) => {
         if (!current) return;
-        const list = Array.isArray(answer) ? (answer as Raw[]) : [];
+        const list = Array.isArray(answer) ? (answer as EpisodeRecord[]) : [];
         dispatch(setCurrentEpisodes(list));
         chooseStart(dispatch, list, titleId, pageProps);
       },

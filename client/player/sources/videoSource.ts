@@ -1,15 +1,4 @@
-import type { RawRecord } from '../../core/records/emptyValues';
-
-// One playable source of an episode: an HLS playlist, a plain video file (address ending in
-// "mp4"), or the marker ONLY_AUTH. Own uploads keep every member the service sent.
-export interface VideoSource extends RawRecord {
-  quality: number;
-  src: string;
-  srcName: string;
-  tags: string[];
-  uploader?: string;
-  translation?: string;
-}
+export type { VideoSource } from '../../core/records/playerRecords';
 
 // The address the service gives for sources that only signed-in viewers may play.
 export const ONLY_AUTH = 'only_auth';

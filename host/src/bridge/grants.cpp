@@ -55,6 +55,8 @@ constexpr auto kOperations = std::to_array<Operation>({
     {"process.restart", true}, {"process.exit", false},
     // session secrets, kept by the host for the client's own document only
     {"session.get", true}, {"session.set", true}, {"session.delete", true},
+    // the player on the session bus (media keys, the desktop's media widget)
+    {"mpris.update", true}, {"mpris.clear", true},
 });
 
 const Operation* find(std::string_view name) {

@@ -1,13 +1,13 @@
 // Steps of the player journeys: opening the player as the title page does, and reading the
 // video element.
+import { execFileSync } from 'node:child_process';
+
+import { requests } from './requestLog.mjs';
 
 // Opens page "player" the way the title page's watch button does: the title becomes current,
 // the page properties carry its id and the saved position, then the page changes. The page's
 // store is reached through React's root (test-only; the product has no hook for it).
-export async function openPlayer(session, service, titleId, watchSave) {
-  const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${titleId}`)).json();
-  await session.execute(
-    `const root = document.getElementById('root');
+const dispatchScript = (actions) => `const root = document.getElementById('root');
      const key = Object.keys(root).find((name) => name.startsWith('__reactContainer$'));
      const queue = [root[key]];
      let store;
@@ -17,10 +17,15 @@ export async function openPlayer(session, service, titleId, watchSave) {
        if (fiber.memoizedProps && fiber.memoizedProps.store && fiber.memoizedProps.store.dispatch) store = fiber.memoizedProps.store;
        queue.push(fiber.child, fiber.sibling);
      }
-     const [title, watchSave] = arguments;
+     ${actions}`;
+
+export async function openPlayer(session, service, titleId, watchSave) {
+  const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${titleId}`)).json();
+  await session.execute(
+    dispatchScript(`const [title, watchSave] = arguments;
      store.dispatch({ type: 'common/setCurrentAnime', payload: title });
      store.dispatch({ type: 'common/setPageProps', payload: watchSave ? { id: title.id, watch_save: watchSave } : { id: title.id } });
-     store.dispatch({ type: 'common/setPage', payload: 'player' });`,
+     store.dispatch({ type: 'common/setPage', payload: 'player' });`),
     [title, watchSave ?? null],
   );
   await session.waitForSelector('[data-testid="player-screen"] video', 15000);
@@ -72,9 +77,33 @@ export function pressKey(session, key) {
   });
 }
 
-// The addresses the page has fetched from the service so far.
-export const fetched = (session, part) =>
-  session.execute(
-    `return performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes(arguments[0]));`,
-    [part],
-  );
+// The targets (path and query) of the requests the service received that hold `part`.
+export const fetched = async (service, part) =>
+  (await requests(service, { contains: part, method: 'GET' })).map((entry) => entry.path);
+
+// Leaves the player for another page, as the title bar's home button does.
+export async function openPage(session, page) {
+  await session.execute(dispatchScript(`store.dispatch({ type: 'common/setPage', payload: arguments[0] });`), [page]);
+}
+
+// Calls the player's MPRIS interface on the session bus, as the desktop's media keys do; the
+// answer, or the error text when the call fails.
+export function mprisCall(method, ...args) {
+  try {
+    return execFileSync('gdbus', ['call', '--session', '--dest', 'org.mpris.MediaPlayer2.kivora',
+      '--object-path', '/org/mpris/MediaPlayer2', '--method', `org.mpris.MediaPlayer2.Player.${method}`, ...args],
+      { encoding: 'utf8', timeout: 10000, stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    return `error: ${error.stderr || error.message}`;
+  }
+}
+
+export function mprisProperty(name) {
+  try {
+    return execFileSync('gdbus', ['call', '--session', '--dest', 'org.mpris.MediaPlayer2.kivora',
+      '--object-path', '/org/mpris/MediaPlayer2', '--method', 'org.freedesktop.DBus.Properties.Get',
+      'org.mpris.MediaPlayer2.Player', name], { encoding: 'utf8', timeout: 10000, stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (error) {
+    return `error: ${error.stderr || error.message}`;
+  }
+}

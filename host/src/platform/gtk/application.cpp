@@ -34,6 +34,9 @@ Application::Application(const Startup& startup)
       deep_links_([this](const std::string& event, const bridge::Json& payload) {
         page_bridge_.events().emit(event, payload);
       }),
+      mpris_([this](const std::string& event, const bridge::Json& payload) {
+        page_bridge_.events().emit(event, payload);
+      }),
       secrets_([dir = startup.data_dir] { return connect_secret_service(dir); },
                SecretFile(startup.data_dir / "session.secrets"), std::cerr),
       // Discord presence: one bounded connection attempt, before any window exists.
@@ -55,6 +58,7 @@ Application::Application(const Startup& startup)
                         [this](const instance::Launch& later) { instance::on_second_launch(later, deep_links_, std::cout); });
   }
   register_session_operations(dispatcher_, secrets_);
+  mpris_.register_operations(dispatcher_);
 
   // Host commands.
   register_file_commands(dispatcher_, file_store_);

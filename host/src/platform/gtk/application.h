@@ -17,6 +17,7 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_bridge.h"
+#include "platform/gtk/mpris_service.h"
 #include "platform/gtk/websocket_service.h"
 #include "secrets/session_secrets.h"
 #include "store/file_store.h"
@@ -52,6 +53,7 @@ class Application {
   PageBridge page_bridge_;
   WebSocketService websockets_;
   deep_link::DeepLinkService deep_links_;
+  MprisService mpris_;
   SessionSecrets secrets_;
   discord::DiscordRPC discord_rpc_;
   FileStore file_store_;
