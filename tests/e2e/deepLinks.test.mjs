@@ -37,7 +37,7 @@ describe('single instance and deep links', () => {
     try {
       await signInWithPassword(app.session, 'demo', 'demo12345');
       await shellShown(app.session);
-      const windows = appWindowPids();
+      const windows = appWindowPids(app);
       assert.equal(windows.length, 1);
       await watchForTransition(app.session);
 
@@ -54,7 +54,7 @@ describe('single instance and deep links', () => {
         'the page logging the link',
       );
       await app.session.waitFor(() => app.session.execute('return window.__sawTransition'), 'the page transition');
-      assert.deepEqual(appWindowPids(), windows);
+      assert.deepEqual(appWindowPids(app), windows);
     } finally {
       await app.close();
     }
@@ -63,7 +63,7 @@ describe('single instance and deep links', () => {
   it('twenty launches at once all end, leaving one window that received every link', async () => {
     const app = await launchApp({ config: service.config });
     try {
-      const windows = appWindowPids();
+      const windows = appWindowPids(app);
       assert.equal(windows.length, 1);
       const links = Array.from({ length: 20 }, (_, index) => `zelt://anime?id=${index + 1}`);
 
@@ -79,7 +79,7 @@ describe('single instance and deep links', () => {
           `the page logging ${link}`,
         );
       }
-      assert.deepEqual(appWindowPids(), windows);
+      assert.deepEqual(appWindowPids(app), windows);
     } finally {
       await app.close();
     }
@@ -111,7 +111,7 @@ describe('single instance and deep links', () => {
         () => app.output().includes('[console.log] Deep link opened: zelt://anime?id=9'),
         'the page logging the link',
       );
-      assert.equal(appWindowPids().length, 1);
+      assert.equal(appWindowPids(app).length, 1);
     } finally {
       await app.close();
       rmSync(home, { recursive: true, force: true });

@@ -76,8 +76,8 @@ describe('events channel', () => {
       assert.ok(reopenedAfter >= 2000, `reopened ${reopenedAfter} ms after the drop`);
 
       assert.equal((await channel()).attempts, before + 1, 'one reconnection, no retries in between');
+      await app.session.waitFor(() => count(app.output(), CONNECTED) === 2, 'the second connected line');
       assert.equal(count(app.output(), RECONNECTING), 1);
-      assert.equal(count(app.output(), CONNECTED), 2);
     } finally {
       await app.close();
     }

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Runs the end-to-end journeys against the real host window in a throw-away desktop session.
+# With KIVORA_E2E_JOBS=2 journey files run side by side (one at a time by default): each file then
+# has its own display and window manager (lib/display.mjs), each launch its own home, runtime
+# folder, service and ports; files share only the D-Bus session and the keyring, whose entries are
+# kept apart by the data folder.
 # usage: tests/e2e/run.sh <build-dir> [test files…]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -9,4 +13,5 @@ shift || true
 
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(tests/e2e/*.test.mjs)
-exec bash scripts/desktop-session.sh node --test --test-concurrency=1 "${files[@]}"
+export KIVORA_E2E_JOBS="${KIVORA_E2E_JOBS:-1}"
+exec bash scripts/desktop-session.sh node --test --test-concurrency="$KIVORA_E2E_JOBS" "${files[@]}"

@@ -3,6 +3,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { useOwnDisplay } from './display.mjs';
 import { startSession } from './webdriver.mjs';
 
 export const buildDir = resolve(process.env.KIVORA_BUILD ?? 'build');
@@ -12,6 +13,7 @@ export const CLIENT_DOCUMENT = 'app://kivora/index.html';
 // `config` (optional) replaces the compiled-in addresses, e.g. to point at a stand-in service;
 // `args` are launch arguments after --automation, e.g. a link the app is started with.
 export async function launchApp({ config, env = {}, home, args = [] } = {}) {
+  await useOwnDisplay();
   const root = home ?? mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
   const dataHome = join(root, '.local', 'share');
   // A private runtime folder: its own single-instance rendezvous and Discord sockets.

@@ -1,7 +1,7 @@
 // Starting the app again, as a desktop or a browser does, while a first instance runs; and the
 // app's windows on the display.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { hostBinary } from './app.mjs';
@@ -36,8 +36,17 @@ export function launchAgain(app, args, timeout = 20000) {
   });
 }
 
-// The process ids of the visible top-level windows of the app.
-export function appWindowPids() {
+// Whether the process runs with the given home folder (journeys side by side share the display).
+const runsIn = (pid, home) => {
+  try {
+    return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`);
+  } catch {
+    return false;
+  }
+};
+
+// The process ids of the visible top-level windows of the app, for the user of `app` only.
+export function appWindowPids(app) {
   let ids = '';
   try {
     ids = execFileSync('xdotool', ['search', '--onlyvisible', '--class', '^Kivora$'], { encoding: 'utf8' });
@@ -47,5 +56,6 @@ export function appWindowPids() {
   return ids
     .split('\n')
     .filter(Boolean)
-    .map((id) => Number(execFileSync('xdotool', ['getwindowpid', id], { encoding: 'utf8' }).trim()));
+    .map((id) => Number(execFileSync('xdotool', ['getwindowpid', id], { encoding: 'utf8' }).trim()))
+    .filter((pid) => runsIn(pid, app.home));
 }

@@ -4,31 +4,38 @@ import { once } from 'node:events';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 import { buildDir } from './app.mjs';
-import { freePort } from './ports.mjs';
 
 export async function startService() {
-  const port = await freePort();
   const data = mkdtempSync(join(tmpdir(), 'kivora-service-'));
   const output = [];
+  // Port 0: the service binds a free port itself and names it on its first line, so that suites
+  // side by side never race for one.
   const child = spawn(
     join(buildDir, 'bin', 'kivora-service'),
-    ['--port', String(port), '--data', data, '--media', join(buildDir, 'demo-media'), '--test-control'],
+    ['--port', '0', '--data', data, '--media', join(buildDir, 'demo-media'), '--test-control'],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   child.stdout.on('data', (chunk) => output.push(chunk.toString()));
   child.stderr.on('data', (chunk) => output.push(chunk.toString()));
-  const base = `http://127.0.0.1:${port}`;
-  for (let tries = 0; ; tries++) {
-    try {
-      if ((await fetch(`${base}/api/i`)).status < 500) break;
-    } catch {
-      if (tries > 200) throw new Error(`the stand-in service did not start:\n${output.join('')}`);
-    }
-    await sleep(50);
-  }
+  const listening = /kivora-service listening on (http:\/\/127\.0\.0\.1:\d+)/;
+  const base = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the stand-in service did not start:\n${output.join('')}`)), 20000);
+    const check = () => {
+      const found = output.join('').match(listening);
+      if (found) {
+        clearTimeout(timer);
+        child.stdout.off('data', check);
+        resolve(found[1]);
+      }
+    };
+    child.stdout.on('data', check);
+    child.on('exit', () => {
+      clearTimeout(timer);
+      reject(new Error(`the stand-in service ended:\n${output.join('')}`));
+    });
+  });
 
   const control = async (method, path, body) => {
     const response = await fetch(`${base}/test-control/${path}`, {
