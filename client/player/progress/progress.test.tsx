@@ -13,7 +13,8 @@ import { renderWithProviders } from '../../core/testing/renderWithProviders';
 import { useProgressReports, type LivePlayback } from './useProgressReports';
 
 const title = (russian: string) => ({ id: 5, titles: { russian } }) as unknown as TitleRecord;
-const episode = (number: number) => ({ id: 50 + number, anime_id: 5, number }) as unknown as EpisodeRecord;
+const episode = (number: number) =>
+  ({ id: 50 + number, anime_id: 5, number }) as unknown as EpisodeRecord;
 const voiceOver = { id: 2, title: 'AniDUB' };
 
 function Reports({ live, ready = true }: { live: () => LivePlayback; ready?: boolean }) {
@@ -50,7 +51,11 @@ describe('progress reports', () => {
     );
     return renderWithProviders(
       <Reports live={() => live} ready={ready} />,
-      { currentAnime: title(name), currentEpisode: episode(3), currentTranslation: voiceOver as never },
+      {
+        currentAnime: title(name),
+        currentEpisode: episode(3),
+        currentTranslation: voiceOver as never,
+      },
       { wrapper },
     );
   }

@@ -117,6 +117,18 @@ describe('skip offers', () => {
     expect(at(module, 11)).toBeUndefined();
   });
 
+  it('drops the countdown once the position has left the moment', () => {
+    const module = open('skip,skip');
+    at(module, 0.2);
+    expect(module.automaticAction).toBe('skip');
+    at(module, 120);
+    vi.advanceTimersByTime(10000);
+    expect([seeks, stored, module.automaticAction]).toEqual([[], [], '']);
+    at(module, 298);
+    vi.advanceTimersByTime(5000);
+    expect(seeks).toEqual([390]);
+  });
+
   it('watches by itself after the countdown with a "no_skip" history', () => {
     const module = open('no_skip,no_skip');
     at(module, 10);

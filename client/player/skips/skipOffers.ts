@@ -58,6 +58,9 @@ export class SkipOffers {
     if (!position || !skips) return;
     const found = findSkipMoment(position, skips, OFFER_LEAD_S);
     if (!found || this.dismissed.includes(found.id)) {
+      // A countdown ends with its offer: once the viewer has left the moment, carrying out the
+      // choice would seek back to its end.
+      this.stopCountdown();
       this.setOffered(undefined);
       return;
     }

@@ -27,7 +27,9 @@ export function useSkipMoments(
         const category = getPreference(PreferenceKey.skipsCategory);
         dispatch(setSkips(keptSkipMoments(answer, voiceOver, category)));
       })
-      .catch((error: unknown) => console.error('Не удалось загрузить моменты для пропуска:', error));
+      .catch((error: unknown) =>
+        console.error('Не удалось загрузить моменты для пропуска:', error),
+      );
     return () => {
       current = false;
     };

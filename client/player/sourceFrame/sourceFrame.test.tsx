@@ -16,18 +16,32 @@ const title = { id: 5, titles: { russian: 'Ветер' } } as unknown as TitleRe
 describe('messages of the outside player', () => {
   it.each([
     ['a position', { key: 'kodik_player_time_update', value: 61.6 }, { position: 61.6 }],
-    ['a duration as numeric text', { key: 'kodik_player_duration_update', value: '1440' }, { duration: 1440 }],
+    [
+      'a duration as numeric text',
+      { key: 'kodik_player_duration_update', value: '1440' },
+      { duration: 1440 },
+    ],
     [
       'the chosen episode and voice-over',
-      { key: 'kodik_player_current_episode', value: { episode: 3, translation: { id: 7, title: 'AniDUB' } } },
+      {
+        key: 'kodik_player_current_episode',
+        value: { episode: 3, translation: { id: 7, title: 'AniDUB' } },
+      },
       { episodeNumber: 3, voiceOver: 'AniDUB' },
     ],
     ['a position that is no number', { key: 'kodik_player_time_update', value: 'soon' }, {}],
-    ['an episode without a voice-over', { key: 'kodik_player_current_episode', value: { episode: 3 } }, {}],
+    [
+      'an episode without a voice-over',
+      { key: 'kodik_player_current_episode', value: { episode: 3 } },
+      {},
+    ],
     ['another key', { key: 'kodik_player_pause', value: 1 }, {}],
     ['data that is no object', 'kodik_player_time_update', {}],
   ])('%s', (_, data, change) => {
-    expect(applyFrameMessage(initialFrameValues, data)).toEqual({ ...initialFrameValues, ...change });
+    expect(applyFrameMessage(initialFrameValues, data)).toEqual({
+      ...initialFrameValues,
+      ...change,
+    });
   });
 
   it.each([
@@ -61,9 +75,15 @@ describe('SourcePlayerPage', () => {
     const page = renderWithProviders(<SourcePlayerPage />, { currentAnime: title, fullscreen });
     await act(async () => vi.advanceTimersByTimeAsync(0));
     const frame = page.container.querySelector('iframe') as HTMLIFrameElement;
-    const post = (data: unknown, source: unknown = frame.contentWindow, origin = 'https://kodik.test') =>
+    const post = (
+      data: unknown,
+      source: unknown = frame.contentWindow,
+      origin = 'https://kodik.test',
+    ) =>
       act(() => {
-        window.dispatchEvent(new MessageEvent('message', { data, origin, source: source as Window }));
+        window.dispatchEvent(
+          new MessageEvent('message', { data, origin, source: source as Window }),
+        );
       });
     return { ...page, frame, post };
   }
@@ -79,7 +99,9 @@ describe('SourcePlayerPage', () => {
   it('fills the window in full screen', async () => {
     const { frame, container } = await openPage(true);
     expect(frame.className).toBe('iframe_player fullscreen');
-    expect(container.querySelector('.iframe_player_overlay')?.className).toBe('iframe_player_overlay fullscreen');
+    expect(container.querySelector('.iframe_player_overlay')?.className).toBe(
+      'iframe_player_overlay fullscreen',
+    );
   });
 
   it('saves every 14.1 s only after a position, with episode 1 and "Русский" until the player reports', async () => {
@@ -90,23 +112,46 @@ describe('SourcePlayerPage', () => {
     await post({ key: 'kodik_player_duration_update', value: '1440' });
     await post({ key: 'kodik_player_time_update', value: 61.6 });
     await act(async () => vi.advanceTimersByTimeAsync(14100));
-    expect(saves()).toEqual([{ anime_id: 5, number: 1, translation: 'Русский', time: 62, duration: 1440 }]);
+    expect(saves()).toEqual([
+      { anime_id: 5, number: 1, translation: 'Русский', time: 62, duration: 1440 },
+    ]);
 
-    await post({ key: 'kodik_player_current_episode', value: { episode: 4, translation: { title: 'AniDUB' } } });
+    await post({
+      key: 'kodik_player_current_episode',
+      value: { episode: 4, translation: { title: 'AniDUB' } },
+    });
     await act(async () => vi.advanceTimersByTimeAsync(14099));
     expect(saves()).toHaveLength(1);
     await act(async () => vi.advanceTimersByTimeAsync(1));
-    expect(saves()[1]).toEqual({ anime_id: 5, number: 4, translation: 'AniDUB', time: 62, duration: 1440 });
+    expect(saves()[1]).toEqual({
+      anime_id: 5,
+      number: 4,
+      translation: 'AniDUB',
+      time: 62,
+      duration: 1440,
+    });
   });
 
   it('ignores messages from another window or another origin', async () => {
     const { post } = await openPage();
     await post({ key: 'kodik_player_time_update', value: 30 });
     await post({ key: 'kodik_player_time_update', value: 999 }, window);
-    await post({ key: 'kodik_player_current_episode', value: { episode: 9, translation: { title: 'Чужая' } } }, null);
-    await post({ key: 'kodik_player_duration_update', value: 5000 }, undefined, 'https://evil.test');
+    await post(
+      {
+        key: 'kodik_player_current_episode',
+        value: { episode: 9, translation: { title: 'Чужая' } },
+      },
+      null,
+    );
+    await post(
+      { key: 'kodik_player_duration_update', value: 5000 },
+      undefined,
+      'https://evil.test',
+    );
     await act(async () => vi.advanceTimersByTimeAsync(14100));
-    expect(saves()).toEqual([{ anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 0 }]);
+    expect(saves()).toEqual([
+      { anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 0 },
+    ]);
   });
 
   it('toggles full screen from the hotspot', async () => {
