@@ -2,6 +2,7 @@ import { selectCurrentQuality } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
 import type { PlaybackView } from '../playback/PlaybackController';
+import { ManualSkipButton } from '../skips/ManualSkipButton';
 import { qualityBadge } from '../sources/qualities';
 import { NextEpisodeButton } from './NextEpisodeButton';
 import type { MenuState } from './SettingsMenu';
@@ -127,6 +128,7 @@ export function PlayerControls({ view, actions, menu, setMenu, opacity }: Player
             </button>
           </div>
           <div className="bottom_row_side">
+            <ManualSkipButton position={view.position} seekTo={actions.seekTo} />
             <NextEpisodeButton />
           </div>
         </div>

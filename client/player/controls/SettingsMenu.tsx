@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 
+import { setPage } from '../../core/state/commonSlice';
+import { useAppDispatch } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
 import { EpisodeList } from '../menus/EpisodeList';
 import { QualityList } from '../menus/QualityList';
@@ -49,6 +51,7 @@ export function SettingsMenu({
   pickQuality,
   opacity,
 }: SettingsMenuProps) {
+  const dispatch = useAppDispatch();
   if (!menu) return null;
   const back = (
     <button className="button title_button" onClick={() => setMenu('menu')}>
@@ -98,6 +101,11 @@ export function SettingsMenu({
           icon="deployed_code_account"
           text="Информация для разработчиков"
           go={() => setMenu('test')}
+        />
+        <Entry
+          icon="open_in_new"
+          text="Смотреть в плеере Kodik"
+          go={() => dispatch(setPage('player-kodik'))}
         />
       </>
     ),

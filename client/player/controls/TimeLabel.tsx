@@ -1,4 +1,7 @@
+import { selectCurrentAnime, selectCurrentEpisode } from '../../core/state/selectors';
+import { useAppSelector } from '../../core/state/store';
 import { formatSeconds } from '../../core/text/formatSeconds';
+import { copyMoment, momentLines } from '../skips/momentLines';
 
 interface TimeLabelProps {
   position: number;
@@ -6,11 +9,17 @@ interface TimeLabelProps {
   buffering: boolean;
 }
 
-// The elapsed and whole time of the episode, or "загрузка..." until both are known.
+// The elapsed and whole time of the episode, or "загрузка..." until both are known; a click
+// copies the moment with the title and episode.
 export function TimeLabel({ position, duration, buffering }: TimeLabelProps) {
+  const anime = useAppSelector(selectCurrentAnime);
+  const episode = useAppSelector(selectCurrentEpisode);
   const loading = !duration || !position || buffering;
   return (
-    <div className="time_time">
+    <div
+      className="time_time"
+      onClick={() => copyMoment(momentLines(position, duration, anime, episode))}
+    >
       {loading ? (
         'загрузка...'
       ) : (

@@ -5,7 +5,14 @@ import '../menus/menus.css';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { setCurrentQuality, setPlayerMessage } from '../../core/state/commonSlice';
-import { selectCurrentQuality, selectFullscreen } from '../../core/state/selectors';
+import {
+  selectCurrentAnime,
+  selectCurrentEpisode,
+  selectCurrentQuality,
+  selectCurrentTranslation,
+  selectFullscreen,
+  selectSkips,
+} from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
 import { Spinner } from '../../core/ui/Spinner';
 import { PlayerControls, type PlayerActions } from '../controls/PlayerControls';
@@ -23,6 +30,10 @@ import {
 import { sameSource, type VideoSource } from '../sources/videoSource';
 import { PlayerMessageOverlay } from './PlayerMessageOverlay';
 import { useEpisodeLoading } from './useEpisodeLoading';
+import { useProgressReports } from '../progress/useProgressReports';
+import { SkipModule } from '../skips/SkipModule';
+import { useSkipMoments } from '../skips/useSkipMoments';
+import { playingTriple } from './playingTriple';
 import { useSourceGathering } from './useSourceGathering';
 import { togglePictureInPicture, toggleFullscreen } from './windowActions';
 
@@ -64,6 +75,14 @@ export function PlayerScreen() {
 
   useEpisodeLoading();
   useSourceGathering(controller);
+  const playing = playingTriple(
+    useAppSelector(selectCurrentAnime),
+    useAppSelector(selectCurrentEpisode),
+    useAppSelector(selectCurrentTranslation),
+  );
+  useProgressReports(() => controller.live, playing.ready);
+  useSkipMoments(playing.titleId, playing.episodeNumber, playing.voiceOver, playing.ready);
+  const skips = useAppSelector(selectSkips);
 
   const actions: PlayerActions = useMemo(
     () => ({
@@ -116,6 +135,13 @@ export function PlayerScreen() {
         {spinner && <Spinner size={23} color="#eee" />}
       </div>
       <PlayerMessageOverlay />
+      <SkipModule
+        skips={skips}
+        position={view.position}
+        live={() => ({ ...controller.live, buffering: view.buffering })}
+        active={phase !== 'hidden'}
+        seekTo={actions.seekTo}
+      />
       <SettingsMenu
         menu={menu}
         setMenu={setMenu}
