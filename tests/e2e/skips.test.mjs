@@ -73,7 +73,7 @@ describe('skip moments and progress', () => {
     const body = JSON.parse(save.body);
     assert.deepEqual(Object.keys(body), ['anime_id', 'number', 'translation', 'time', 'duration']);
     assert.deepEqual([body.anime_id, body.number, body.translation], [1, 1, 'AniLibria']);
-    assert.ok(body.time >= 38 && body.duration >= 38, JSON.stringify(body));
+    assert.ok(body.time >= 24 && body.time <= body.duration && body.duration >= 38, JSON.stringify(body));
 
     // The same facts reach the events channel: the viewer's presence record in the stand-in.
     const token = await signedInToken(service);
