@@ -5,8 +5,8 @@
 namespace kivora {
 
 inline constexpr std::string_view kProductName = "kivora";
-inline constexpr std::string_view kVersion = KIVORA_VERSION;
-inline constexpr int kVersionParts[3] = {KIVORA_VERSION_MAJOR, KIVORA_VERSION_MINOR, KIVORA_VERSION_PATCH};
+extern const std::string_view kVersion;  // app/version.cpp
+extern const int kVersionParts[3];
 inline constexpr std::string_view kBundleIdentifier = "net.kivora.papp";
 inline constexpr std::string_view kWindowLabel = "main";
 inline constexpr int kWindowWidth = 1024;

@@ -46,6 +46,9 @@ constexpr auto kOperations = std::to_array<Operation>({
     {"os.type", true}, {"os.platform", true}, {"os.version", true}, {"os.hostname", false},
     // link opening
     {"opener.open_url", true}, {"opener.open_path", true}, {"opener.reveal_item_in_dir", true},
+    // self-update
+    {"updater.check", true}, {"updater.download_and_install", true}, {"updater.download", false},
+    {"updater.install", false},
     // WebSocket
     {"websocket.connect", true}, {"websocket.send", true}, {"websocket.disconnect", true},
     // deep links

@@ -31,6 +31,11 @@ Application::Application(const Startup& startup)
       websockets_([this](const std::string& event, const bridge::Json& payload) {
         page_bridge_.events().emit(event, payload);
       }),
+      executable_(running_executable()),
+      updates_(startup.config.values["updateHost"], startup.config.values["updatePublicKey"], executable_,
+               [this](const std::string& event, const bridge::Json& payload) {
+                 page_bridge_.events().emit(event, payload);
+               }),
       deep_links_([this](const std::string& event, const bridge::Json& payload) {
         page_bridge_.events().emit(event, payload);
       }),
@@ -49,7 +54,8 @@ Application::Application(const Startup& startup)
   register_os_operations(dispatcher_, shell_version());
   bridge::register_event_operations(dispatcher_, page_bridge_.events());
   websockets_.register_operations(dispatcher_);
-  register_process_operations(dispatcher_, startup.argc, startup.argv);
+  register_process_operations(dispatcher_, executable_, startup.argc, startup.argv);
+  updates_.register_operations(dispatcher_);
   register_opener_operations(dispatcher_, scope);
   deep_links_.add_operations(dispatcher_);
   deep_links_.receive(startup.launch.args);  // a link that started the app waits for the page's listener

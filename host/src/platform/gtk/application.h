@@ -18,6 +18,7 @@
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/mpris_service.h"
+#include "platform/gtk/update_service.h"
 #include "platform/gtk/websocket_service.h"
 #include "secrets/session_secrets.h"
 #include "store/file_store.h"
@@ -52,6 +53,8 @@ class Application {
   bridge::Dispatcher dispatcher_;
   PageBridge page_bridge_;
   WebSocketService websockets_;
+  std::filesystem::path executable_;
+  UpdateService updates_;
   deep_link::DeepLinkService deep_links_;
   MprisService mpris_;
   SessionSecrets secrets_;

@@ -2,18 +2,30 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace kivora::gtk {
 
-void register_process_operations(bridge::Dispatcher& dispatcher, int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  arguments.push_back(nullptr);
-  dispatcher.add_operation("process.restart", [arguments](const bridge::Json&, const bridge::Reply& reply) {
+std::filesystem::path running_executable() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("/proc/self/exe") : path;
+}
+
+void register_process_operations(bridge::Dispatcher& dispatcher, const std::filesystem::path& executable, int argc,
+                                 char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  dispatcher.add_operation("process.restart", [executable, arguments](const bridge::Json&, const bridge::Reply& reply) {
+    std::vector<char*> list;
+    for (const auto& argument : arguments) list.push_back(const_cast<char*>(argument.c_str()));
+    list.push_back(nullptr);
     std::fflush(nullptr);
-    execv("/proc/self/exe", arguments.data());
-    reply.fail("restart failed");
+    execv(executable.c_str(), list.data());
+    reply.fail(std::string("Не удалось перезапустить приложение: ") + std::strerror(errno));
   });
 }
 

@@ -1,9 +1,16 @@
 #pragma once
+#include <filesystem>
+
 #include "bridge/dispatcher.h"
 
 namespace kivora::gtk {
 
-// process.restart: the process ends and the application starts again with the same arguments.
-void register_process_operations(bridge::Dispatcher& dispatcher, int argc, char** argv);
+// Where the running executable was started from, read once at start: after an update has
+// replaced the file, /proc/self/exe names the old, deleted one.
+std::filesystem::path running_executable();
+
+// process.restart: the process ends and the executable at `executable` starts with the same arguments.
+void register_process_operations(bridge::Dispatcher& dispatcher, const std::filesystem::path& executable, int argc,
+                                 char** argv);
 
 }  // namespace kivora::gtk

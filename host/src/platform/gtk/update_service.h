@@ -1,0 +1,56 @@
+#pragma once
+// The self-update service on libsoup: updater.check asks the update host's manifest whether a
+// newer version exists; updater.download_and_install fetches the package (content decoding off,
+// so the bytes are the signed ones), reports its progress as "updater://progress" events, then
+// checks the signature and replaces the executable off the UI thread.
+//
+// updater.check answers null, or {rid, currentVersion, version, date, body, rawJson}.
+// updater.download_and_install takes {rid}; each progress event carries {rid, event, data}:
+// "Started" {contentLength: number|null}, "Progress" {chunkLength}, then "Finished" {}.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <libsoup/soup.h>
+
+#include "bridge/command.h"
+#include "bridge/dispatcher.h"
+#include "update/manifest.h"
+
+namespace kivora::gtk {
+
+inline constexpr const char* kUpdateProgressEvent = "updater://progress";
+
+class UpdateService {
+ public:
+  UpdateService(std::string update_host, std::string public_key, std::filesystem::path executable,
+                bridge::EventEmitter emit);
+  UpdateService(const UpdateService&) = delete;
+  UpdateService& operator=(const UpdateService&) = delete;
+  ~UpdateService();
+
+  void register_operations(bridge::Dispatcher& dispatcher);
+
+ private:
+  struct Download;
+
+  void check(const bridge::Reply& reply);
+  void download_and_install(const bridge::Json& args, const bridge::Reply& reply);
+  void progress(long long rid, const char* event, bridge::Json data);
+
+  static void on_manifest(GObject* session, GAsyncResult* result, gpointer pending);
+  static void on_response(GObject* session, GAsyncResult* result, gpointer download);
+  static void on_chunk(GObject* stream, GAsyncResult* result, gpointer download);
+  static void read_next(Download* download);
+  static void finish_download(Download* download);
+
+  std::string update_host_;
+  std::string public_key_;
+  std::filesystem::path executable_;
+  bridge::EventEmitter emit_;
+  SoupSession* session_;
+  std::map<long long, update::Manifest> pending_;
+  long long next_rid_ = 1;
+};
+
+}  // namespace kivora::gtk
