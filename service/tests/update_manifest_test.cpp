@@ -64,5 +64,27 @@ TEST_F(UpdateManifest, OfferedVersionIsSignedForMinisign) {
   EXPECT_TRUE(service().get("/update/rerod/darwin/x86_64/manifest.json").json()["platforms"].contains("darwin-x86_64"));
 }
 
+TEST_F(UpdateManifest, PackageCanBeServedTamperedOrCutShort) {
+  ASSERT_EQ(service().request("PUT", "/test-control/update", R"({"version":"0.6.0"})").status, 200);
+  std::string url = service().get("/update/rerod/linux/x86_64/manifest.json").json()["platforms"]["linux-x86_64"]["url"];
+  auto path = url.substr(service().base().size());
+  auto good = service().get(path).body;
+  ASSERT_GT(good.size(), 100u);
+
+  ASSERT_EQ(service().request("PUT", "/test-control/update", R"({"version":"0.6.0","package":"tampered"})").status, 200);
+  auto tampered = service().get(path);
+  ASSERT_EQ(tampered.body.size(), good.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < good.size(); ++i) differing += good[i] != tampered.body[i];
+  EXPECT_EQ(differing, 1u);
+
+  ASSERT_EQ(service().request("PUT", "/test-control/update", R"({"version":"0.6.0","package":"truncated"})").status, 200);
+  auto cut = service().raw_get(path);
+  EXPECT_EQ(cut.status, 200);
+  EXPECT_EQ(cut.body, good.substr(0, good.size() / 2));
+
+  EXPECT_EQ(service().request("PUT", "/test-control/update", R"({"version":"0.6.0","package":"broken"})").status, 400);
+}
+
 }  // namespace
 }  // namespace kivora::service::testing

@@ -11,6 +11,7 @@ struct Options {
   std::string data_dir;
   std::string media_dir;
   std::string update_key;
+  std::string update_builds;  // <version>/kivora: executables of this tree that updates carry
   bool test_control = false;
 };
 

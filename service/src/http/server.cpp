@@ -70,6 +70,21 @@ Request to_request(SoupServerMessage* msg) {
   return request;
 }
 
+// Answers on the raw connection: the status line and headers with the whole body's length, then
+// only the first bytes of the body, then the connection closes.
+void write_cut_short(SoupServerMessage* msg, const Response& response) {
+  GIOStream* stream = soup_server_message_steal_connection(msg);
+  if (stream == nullptr) return;
+  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " OK\r\nContent-Type: " +
+                     response.content_type + "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                     "\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+  head.append(response.body, 0, std::min(*response.cut_at, response.body.size()));
+  GOutputStream* out = g_io_stream_get_output_stream(stream);
+  g_output_stream_write_all(out, head.data(), head.size(), nullptr, nullptr, nullptr);
+  g_io_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+}
+
 struct Delayed {
   SoupServerMessage* msg;
   Response response;
@@ -114,6 +129,10 @@ void write_response(SoupServerMessage* msg, const Response& response) {
   auto* out = soup_server_message_get_response_headers(msg);
   for (const auto& [name, value] : response.headers) soup_message_headers_replace(out, name.c_str(), value.c_str());
   add_cors(msg);
+  if (response.cut_at) {
+    write_cut_short(msg, response);
+    return;
+  }
   if (!response.file.empty()) {
     GError* error = nullptr;
     GMappedFile* mapped = g_mapped_file_new(response.file.c_str(), FALSE, &error);

@@ -2,6 +2,7 @@
 // Plain request and response values that route handlers work with, free of libsoup.
 
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@ struct Response {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string file;  // when set, the body is this file's content
+  // When set, the whole body's length is announced but the connection closes after this many bytes.
+  std::optional<size_t> cut_at;
 
   static Response json(const nlohmann::json& value, int status = 200);
   static Response text(std::string body, std::string type = "text/plain; charset=utf-8", int status = 200);

@@ -136,7 +136,11 @@ void add_control_routes(Router& router, Service& service) {
       throw HttpError(400, "version must look like 1.2.3");
     for (char c : version)
       if (!(g_ascii_isalnum(c) || c == '.' || c == '-')) throw HttpError(400, "version must look like 1.2.3");
+    auto package = body.contains("package") ? require_string(body, "package", 20) : std::string("good");
+    if (package != "good" && package != "tampered" && package != "truncated")
+      throw HttpError(400, "package must be good, tampered or truncated");
     service.set_setting("update_version", version);
+    service.set_setting("update_package", package);
     if (body.contains("notes")) service.set_setting("update_notes", require_string(body, "notes", 2000));
     GDateTime* now = g_date_time_new_now_utc();
     gchar* stamp = g_date_time_format(now, "%Y-%m-%dT%H:%M:%SZ");

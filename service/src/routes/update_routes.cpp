@@ -1,4 +1,5 @@
 // The update host: the manifest for a target and architecture, and the signed packages it names.
+// A package holds the executable built from this tree for the offered version when there is one.
 
 #include <glib.h>
 #include <sodium.h>
@@ -51,8 +52,12 @@ std::string signed_package(Service& service, const std::string& name, const std:
   } catch (const SigningError& e) {
     throw HttpError(503, std::string("the update signing key is unusable: ") + e.what());
   }
-  auto data = make_tar_gz({{"kivora-" + version + "/VERSION", version + "\n"}, {"kivora-" + version + "/NOTES", notes + "\n"}},
-                          now_seconds());
+  // A version built from this tree carries its executable; any other only its notes.
+  auto build = service.options().update_builds + "/" + version + "/kivora";
+  std::map<std::string, std::string> files;
+  if (g_file_test(build.c_str(), G_FILE_TEST_IS_REGULAR)) files["kivora"] = read_file(build);
+  else files = {{"kivora-" + version + "/VERSION", version + "\n"}, {"kivora-" + version + "/NOTES", notes + "\n"}};
+  auto data = make_tar_gz(files, now_seconds());
   auto text = minisign_signature(key, data, "timestamp:" + std::to_string(now_seconds()) + "\tfile:" + name + "\thashed");
   g_mkdir_with_parents(service.updates_dir().c_str(), 0700);
   write_file(package, data);
@@ -92,9 +97,15 @@ void add_update_routes(Router& router, Service& service) {
     if (!plain_name(name, 120)) throw HttpError(400, "not a package name");
     auto path = service.updates_dir() + "/" + name;
     if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) throw HttpError(404, "no such package");
-    return Response::file_at(path, name.size() > 8 && name.substr(name.size() - 8) == ".minisig"
-                                       ? "text/plain; charset=utf-8"
-                                       : "application/gzip");
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".minisig")
+      return Response::file_at(path, "text/plain; charset=utf-8");
+    // The test control can have the package served damaged: one byte changed, or cut off halfway.
+    auto mode = service.setting("update_package", "good");
+    if (mode == "good") return Response::file_at(path, "application/gzip");
+    auto response = Response::text(read_file(path), "application/gzip");
+    if (mode == "tampered") response.body[response.body.size() / 2] ^= 0x01;
+    else response.cut_at = response.body.size() / 2;
+    return response;
   });
 }
 
