@@ -8,6 +8,7 @@ import { useStartup } from '../core/shell/useStartup';
 import { SignInScreen } from '../core/signIn/SignInScreen';
 import { selectFullscreen, selectUserInfo } from '../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../core/state/store';
+import { UpdateOverlay } from '../core/update/UpdateOverlay';
 import { pageScreens } from './pageRegistry';
 
 // The top of the user interface: the title bar (except in full screen) over either the sign-in
@@ -25,11 +26,13 @@ export function AppRoot({ pages = pageScreens }: { pages?: PageScreens }) {
     <EventsChannelContext value={wsRef}>
       <PageScreensContext value={pages}>
         {!fullscreen && <TitleBar />}
-        {userInfo ? (
-          <SignedInShell />
-        ) : (
-          <SignInScreen getUserInfo={() => void dispatch(getUserInfo())} />
-        )}
+        <UpdateOverlay>
+          {userInfo ? (
+            <SignedInShell />
+          ) : (
+            <SignInScreen getUserInfo={() => void dispatch(getUserInfo())} />
+          )}
+        </UpdateOverlay>
       </PageScreensContext>
     </EventsChannelContext>
   );

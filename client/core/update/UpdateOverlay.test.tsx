@@ -1,0 +1,125 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { UPDATE_PROGRESS_EVENT, type PendingUpdate } from '../host/updater';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { quietConsole } from '../testing/quietConsole';
+import { UpdateOverlay } from './UpdateOverlay';
+
+const host = fakeHostForEachTest();
+quietConsole();
+
+const offered: PendingUpdate = {
+  rid: 4,
+  currentVersion: '0.5.3',
+  version: '0.6.0',
+  date: '2026-12-01T10:00:00Z',
+  body: 'Новые серии',
+  rawJson: {},
+};
+
+// Answers the updater's requests: the check with `check`, the installation once `install`
+// settles; everything else as the fake host does.
+function answerUpdater(check: () => Promise<unknown>, install: () => Promise<unknown>) {
+  const original = window.kivoraHost!.invoke;
+  window.kivoraHost!.invoke = (<T,>(command: string, args: Record<string, unknown> = {}) => {
+    if (command === 'updater.check') {
+      host.commands.push({ command, args });
+      return check() as Promise<T>;
+    }
+    if (command === 'updater.download_and_install') {
+      host.commands.push({ command, args });
+      return install() as Promise<T>;
+    }
+    return original<T>(command, args);
+  }) as typeof original;
+}
+
+const rows = () =>
+  [...document.querySelectorAll('.update-step')].map((row) => ({
+    text: row.textContent?.replace('check', '').trim(),
+    done: row.classList.contains('done'),
+  }));
+
+function progress(event: string, data: object) {
+  act(() => host.emit(UPDATE_PROGRESS_EVENT, { rid: offered.rid, event, data }));
+}
+
+describe('UpdateOverlay', () => {
+  it('shows the page area when nothing newer is offered, and when the check fails', async () => {
+    for (const check of [() => Promise.resolve(null), () => Promise.reject(new Error('offline'))]) {
+      answerUpdater(check, () => Promise.resolve(null));
+      const { unmount } = render(<UpdateOverlay>page</UpdateOverlay>);
+      await waitFor(() =>
+        expect(host.commands.some((c) => c.command === 'updater.check')).toBe(true),
+      );
+      await act(() => Promise.resolve());
+      expect(screen.getByText('page')).toBeTruthy();
+      expect(rows()).toEqual([]);
+      unmount();
+      host.commands.length = 0;
+    }
+    expect(console.error).toHaveBeenCalledWith('ch', new Error('offline'));
+  });
+
+  it('walks the four steps with one download row however many chunks arrive, then restarts', async () => {
+    let finish: (value: null) => void = () => {};
+    answerUpdater(
+      () => Promise.resolve(offered),
+      () => new Promise((resolve) => (finish = resolve)),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    await waitFor(() => expect(rows()).toEqual([{ text: 'Найдено обновление...', done: false }]));
+    expect(screen.queryByText('page')).toBeNull();
+    expect(console.log).toHaveBeenCalledWith(
+      'found update 0.6.0 from 2026-12-01T10:00:00Z with notes Новые серии',
+    );
+    await waitFor(() => expect(host.listenedEvents()).toContain(UPDATE_PROGRESS_EVENT));
+
+    progress('Started', { contentLength: 4096 });
+    expect(console.log).toHaveBeenCalledWith('started downloading 4096 bytes');
+    expect(rows()).toEqual([
+      { text: 'Загрузка обновления...', done: false },
+      { text: 'Найдено обновление', done: true },
+    ]);
+    for (let i = 0; i < 5; i++) progress('Progress', { chunkLength: 1024 });
+    // Another update's progress is not ours.
+    act(() => host.emit(UPDATE_PROGRESS_EVENT, { rid: 99, event: 'Finished', data: {} }));
+    expect(rows()).toEqual([
+      { text: 'Обновление загружено...', done: false },
+      { text: 'Найдено обновление', done: true },
+      { text: 'Загрузка обновления', done: true },
+    ]);
+    progress('Finished', {});
+    expect(rows()).toEqual([
+      { text: 'Установка обновления...', done: false },
+      { text: 'Найдено обновление', done: true },
+      { text: 'Загрузка обновления', done: true },
+      { text: 'Обновление загружено', done: true },
+    ]);
+    expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
+    await act(async () => finish(null));
+    await waitFor(() =>
+      expect(host.commands.some((c) => c.command === 'process.restart')).toBe(true),
+    );
+    expect(host.commands.find((c) => c.command === 'updater.download_and_install')?.args).toEqual({
+      rid: 4,
+    });
+  });
+
+  it('names a failure in Russian and offers a way back to the running version', async () => {
+    answerUpdater(
+      () => Promise.resolve(offered),
+      () => Promise.reject(new Error('Подпись обновления не совпадает с пакетом')),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Не удалось установить обновление 0.6.0: Подпись обновления не совпадает с пакетом',
+    );
+    expect(rows()[0]).toEqual({ text: 'Найдено обновление...', done: false });
+    expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
+    fireEvent.click(screen.getByRole('button', { name: 'Продолжить с версией 0.5.3' }));
+    expect(screen.getByText('page')).toBeTruthy();
+    expect(rows()).toEqual([]);
+  });
+});
