@@ -8,6 +8,7 @@ import { LibraryPage } from '../screens/library/LibraryPage';
 import { ProfilePage } from '../screens/profile/ProfilePage';
 import { SearchPage } from '../screens/search/SearchPage';
 import { TitlePage } from '../screens/title/TitlePage';
+import { SettingsPage } from '../screens/settings/SettingsPage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {
@@ -20,4 +21,5 @@ export const pageScreens: PageScreens = {
   profile: ProfilePage,
   player: PlayerScreen,
   'player-kodik': SourcePlayerPage,
+  settings: SettingsPage,
 };

@@ -1,0 +1,39 @@
+import { PreferenceKey } from '../../core/persistence/storageKeys';
+import { usePreference } from './usePreference';
+
+const stateText = (on: boolean) => (on ? 'Включено' : 'Выключено');
+
+// Discord activity is shown while the "disabled" preference holds at most one character.
+export function DiscordToggle() {
+  const [disabled, setDisabled] = usePreference(PreferenceKey.discordRichPresenceDisabled);
+  const on = disabled.length <= 1;
+  return (
+    <>
+      <div className="value-block">Текущее значение: {stateText(on)}</div>
+      <button
+        type="button"
+        className="settings-button"
+        onClick={() => setDisabled(on ? 'true' : '')}
+      >
+        {on ? 'Выключить' : 'Включить'}
+      </button>
+    </>
+  );
+}
+
+// The player's alternative connection is on while its preference holds more than one character.
+export function AltConnectionToggle() {
+  const [value, setValue] = usePreference(PreferenceKey.playerAltConn);
+  const on = value.length > 1;
+  return (
+    <>
+      <div className="value-block">
+        Если включено, то в плеере будет использоваться альтернативное соединение. Используйте если
+        испытываете проблемы с воспроизведением видео. Текущее значение: {stateText(on)}
+      </div>
+      <button type="button" className="settings-button" onClick={() => setValue(on ? '' : 'true')}>
+        {on ? 'Выключить' : 'Включить'}
+      </button>
+    </>
+  );
+}
