@@ -35,7 +35,10 @@ describe('bridge', () => {
   it('types arguments, answers and payloads by name', () => {
     expectTypeOf(invoke<'session.get'>).returns.resolves.toEqualTypeOf<string | null>();
     expectTypeOf(invoke<'window.is_maximized'>).returns.resolves.toEqualTypeOf<boolean>();
-    expectTypeOf(listen<'deep-link://new-url'>).parameter(1).parameter(0).toEqualTypeOf<string[]>();
+    expectTypeOf(listen<'deep-link://new-url'>)
+      .parameter(1)
+      .parameter(0)
+      .toEqualTypeOf<string[]>();
     // Checked by the type checker: a command or member the host does not know, a missing member,
     // or arguments for an operation that takes none.
     const never = () => {

@@ -1,6 +1,12 @@
 // The client's only door to the native host. Outside the host (tests, a plain browser) every
 // request fails with a clear message instead of throwing on a missing object.
-import type { ArgsParameter, CommandName, CommandResult, EventName, EventPayload } from './contract';
+import type {
+  ArgsParameter,
+  CommandName,
+  CommandResult,
+  EventName,
+  EventPayload,
+} from './contract';
 
 const NO_HOST = 'the native host is not available';
 
@@ -11,7 +17,10 @@ function host(): KivoraHostApi {
 }
 
 // Calls a host command or stock operation; its arguments and answer are those of the contract.
-export function invoke<C extends CommandName>(command: C, ...[args]: ArgsParameter<C>): Promise<CommandResult<C>> {
+export function invoke<C extends CommandName>(
+  command: C,
+  ...[args]: ArgsParameter<C>
+): Promise<CommandResult<C>> {
   try {
     return host().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
   } catch (error) {
@@ -20,7 +29,10 @@ export function invoke<C extends CommandName>(command: C, ...[args]: ArgsParamet
 }
 
 // Listens to a host event; answers the id to unlisten with.
-export function listen<E extends EventName>(event: E, handler: (payload: EventPayload<E>) => void): Promise<number> {
+export function listen<E extends EventName>(
+  event: E,
+  handler: (payload: EventPayload<E>) => void,
+): Promise<number> {
   try {
     return host().listen(event, (delivery) => handler(delivery.payload as EventPayload<E>));
   } catch (error) {

@@ -50,6 +50,22 @@ export type MediaCommand =
   | { action: 'seek'; offset: number }
   | { action: 'set_position'; position: number };
 
+// A newer version the update host offers, as the check answers it.
+export interface PendingUpdate {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date: string;
+  body: string;
+  rawJson: unknown;
+}
+
+// An update download's progress, in this order: one start, one message per chunk, one finish.
+export type UpdateProgress =
+  | { event: 'Started'; data: { contentLength: number | null } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished'; data: Record<string, never> };
+
 interface Operation<A, R> {
   args: A;
   result: R;
@@ -132,6 +148,11 @@ export interface HostCommands {
   // deep links: the links of the last delivery, if any
   'deep_link.get_current': Query<string[] | null>;
 
+  // self-update: the check answers null when nothing newer is offered; the installation
+  // reports its progress as "updater://progress" events and completes once the new version is in place
+  'updater.check': Query<PendingUpdate | null>;
+  'updater.download_and_install': Operation<{ rid: number }, null>;
+
   // process
   'process.restart': Action;
 
@@ -154,6 +175,8 @@ export interface HostEvents {
   'websocket://message': { id: number; message: WebSocketDelivery };
   // a call of the desktop's media controls
   'mpris://command': MediaCommand;
+  // the progress of an update installation, naming its update
+  'updater://progress': UpdateProgress & { rid: number };
 }
 
 export type CommandName = keyof HostCommands;

@@ -9,4 +9,5 @@ export type DeepLinkPayload = string | string[];
 
 export const onDeepLinkServiceEvent = (handler: (links: DeepLinkPayload) => void) =>
   listen(DEEP_LINK_SERVICE_EVENT, handler);
-export const onDeepLinkAppEvent = (handler: (links: DeepLinkPayload) => void) => listen(DEEP_LINK_APP_EVENT, handler);
+export const onDeepLinkAppEvent = (handler: (links: DeepLinkPayload) => void) =>
+  listen(DEEP_LINK_APP_EVENT, handler);

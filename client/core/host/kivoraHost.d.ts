@@ -2,7 +2,10 @@
 // core/host/bridge.ts reads it; everything else calls the typed wrappers of core/host.
 interface KivoraHostApi {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (delivery: { event: string; id: number; payload: unknown }) => void): Promise<number>;
+  listen(
+    event: string,
+    handler: (delivery: { event: string; id: number; payload: unknown }) => void,
+  ): Promise<number>;
   unlisten(id: number): void;
   readonly osType: 'linux' | 'macos' | 'windows';
   readonly config?: Record<string, string>;

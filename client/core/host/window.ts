@@ -5,7 +5,8 @@ export const minimizeWindow = () => invoke('window.minimize');
 export const toggleMaximizeWindow = () => invoke('window.toggle_maximize');
 export const unmaximizeWindow = () => invoke('window.unmaximize');
 export const closeWindow = () => invoke('window.close');
-export const setWindowFullscreen = (fullscreen: boolean) => invoke('window.set_fullscreen', { fullscreen });
+export const setWindowFullscreen = (fullscreen: boolean) =>
+  invoke('window.set_fullscreen', { fullscreen });
 export const isWindowMaximized = () => invoke('window.is_maximized');
 export const isWindowFullscreen = () => invoke('window.is_fullscreen');
 

@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
-import { UPDATE_PROGRESS_EVENT, type PendingUpdate } from '../host/updater';
+import type { PendingUpdate } from '../host/contract';
+import { UPDATE_PROGRESS_EVENT } from '../host/updater';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
 import { UpdateOverlay } from './UpdateOverlay';
@@ -22,17 +23,17 @@ const offered: PendingUpdate = {
 // settles; everything else as the fake host does.
 function answerUpdater(check: () => Promise<unknown>, install: () => Promise<unknown>) {
   const original = window.kivoraHost!.invoke;
-  window.kivoraHost!.invoke = (<T,>(command: string, args: Record<string, unknown> = {}) => {
+  window.kivoraHost!.invoke = (command: string, args: Record<string, unknown> = {}) => {
     if (command === 'updater.check') {
       host.commands.push({ command, args });
-      return check() as Promise<T>;
+      return check();
     }
     if (command === 'updater.download_and_install') {
       host.commands.push({ command, args });
-      return install() as Promise<T>;
+      return install();
     }
-    return original<T>(command, args);
-  }) as typeof original;
+    return original(command, args);
+  };
 }
 
 const rows = () =>

@@ -4,12 +4,8 @@ import './UpdateOverlay.css';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 
-import {
-  checkForUpdate,
-  downloadAndInstall,
-  restartApp,
-  type PendingUpdate,
-} from '../host/updater';
+import type { PendingUpdate } from '../host/contract';
+import { checkForUpdate, downloadAndInstall, restartApp } from '../host/updater';
 import { Logo } from '../signIn/Logo';
 import { Icon } from '../ui/Icon';
 import { Spinner } from '../ui/Spinner';

@@ -1,4 +1,4 @@
-import type { UpdateProgress } from '../host/updater';
+import type { UpdateProgress } from '../host/contract';
 
 // What the update screen shows: the step in progress and the steps done, in order.
 export const STEP_FOUND = 'Найдено обновление';

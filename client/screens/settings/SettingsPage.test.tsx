@@ -164,13 +164,11 @@ describe('SettingsPage', () => {
   it('keeps what hidden items hold and asks the version again when its item comes back', async () => {
     let versionAnswers = 0;
     const original = window.kivoraHost!.invoke;
-    window.kivoraHost!.invoke = (<T,>(command: string, args?: Record<string, unknown>) => {
-      if (command !== 'app.version') return original<T>(command, args);
+    window.kivoraHost!.invoke = (command: string, args?: Record<string, unknown>) => {
+      if (command !== 'app.version') return original(command, args);
       versionAnswers += 1;
-      return (
-        versionAnswers === 1 ? Promise.resolve('0.5.3') : Promise.reject(new Error('no'))
-      ) as Promise<T>;
-    }) as typeof original;
+      return versionAnswers === 1 ? Promise.resolve('0.5.3') : Promise.reject(new Error('no'));
+    };
     renderWithProviders(<SettingsPage />, {
       internetInfo: { country: 'RU', city: 'Казань', ip: '10.0.0.7' },
     });

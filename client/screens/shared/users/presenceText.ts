@@ -7,7 +7,11 @@ export const WATCHING_FRESH_SECONDS = 30;
 // The status line of a user from presence records (only the named user's when a name is
 // given): "" without any, "онлайн" when the newest is more than 30 s old, otherwise what the
 // user is watching. `nowSeconds` is the current time in seconds since 1970, with its fraction.
-export function presenceText(records: unknown, username?: string, nowSeconds = Date.now() / 1000): string {
+export function presenceText(
+  records: unknown,
+  username?: string,
+  nowSeconds = Date.now() / 1000,
+): string {
   const presences = (Array.isArray(records) ? records : []).map(readPresenceRecord);
   const own = username === undefined ? presences : presences.filter((p) => p.username === username);
   if (own.length === 0) return '';

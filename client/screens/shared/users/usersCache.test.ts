@@ -10,7 +10,8 @@ const user = (n: number, more: Record<string, unknown> = {}) => ({
   level: n,
   ...more,
 });
-const cachedNames = () => (host.readFile('users.json') as { username: string }[]).map((u) => u.username);
+const cachedNames = () =>
+  (host.readFile('users.json') as { username: string }[]).map((u) => u.username);
 
 // Early writes are slower, so interleaved read-modify-write sequences would lose entries.
 const host = fakeHostForEachTest({ writeDelay: (call) => Math.max(0, 20 - call * 5) });
@@ -47,7 +48,10 @@ describe('users cache', () => {
     ['a key with "-" never matches a user name', 'mi-ra', undefined],
     ['an unknown name', 'nobody', undefined],
   ])('finds by %s', async (_, key, expected) => {
-    host.files.set('users.json', JSON.stringify([user(1), user(2), user(7, { username: 'mi-ra' })]));
+    host.files.set(
+      'users.json',
+      JSON.stringify([user(1), user(2), user(7, { username: 'mi-ra' })]),
+    );
     expect(await findCachedUser(key)).toEqual(expected);
   });
 
