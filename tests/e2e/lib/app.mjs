@@ -11,8 +11,9 @@ export const hostBinary = join(buildDir, 'bin', 'kivora');
 export const CLIENT_DOCUMENT = 'app://kivora/index.html';
 
 // `config` (optional) replaces the compiled-in addresses, e.g. to point at a stand-in service;
-// `args` are launch arguments after --automation, e.g. a link the app is started with.
-export async function launchApp({ config, env = {}, home, args = [] } = {}) {
+// `args` are launch arguments after --automation, e.g. a link the app is started with;
+// `binary` is another copy of the host (e.g. an installed one).
+export async function launchApp({ config, env = {}, home, args = [], binary = hostBinary } = {}) {
   await useOwnDisplay();
   const root = home ?? mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
   const dataHome = join(root, '.local', 'share');
@@ -31,7 +32,7 @@ export async function launchApp({ config, env = {}, home, args = [] } = {}) {
     writeFileSync(configPath, JSON.stringify(config));
     fullEnv.KIVORA_CONFIG = configPath;
   }
-  const session = await startSession({ binary: hostBinary, env: fullEnv, args: ['--automation', ...args] });
+  const session = await startSession({ binary, env: fullEnv, args: ['--automation', ...args] });
   await session.waitFor(
     () => session.execute('return document.readyState === "complete" && !!window.kivoraHost'),
     'the client document',

@@ -1,0 +1,138 @@
+// Self-update of an installed copy: a newer signed version is installed and restarted into; a
+// tampered or truncated package leaves the old executable untouched and lets the viewer go on.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { launchApp } from './lib/app.mjs';
+import { startService } from './lib/service.mjs';
+import { clickButton, formReady } from './lib/signIn.mjs';
+import {
+  attachSession,
+  inspectorAddress,
+  installApp,
+  processesOf,
+  updateBuild,
+  updatePublicKey,
+  updateRequests,
+} from './lib/update.mjs';
+
+const MANIFEST = '/update/rerod/linux/x86_64/manifest.json';
+const failureText = (session) =>
+  session.execute("return document.querySelector('.update-failure')?.textContent ?? ''");
+
+describe('self-update of an installed copy', () => {
+  let service;
+  let root;
+  let executable;
+  let original;
+  before(async () => {
+    service = await startService();
+    root = mkdtempSync(join(tmpdir(), 'kivora-installed-'));
+    executable = installApp(join(root, 'app'));
+    original = readFileSync(executable);
+  });
+  after(async () => {
+    for (const pid of processesOf(executable)) process.kill(pid, 'SIGTERM');
+    await service?.stop();
+    rmSync(root, { recursive: true, force: true });
+  });
+  const config = () => ({ ...service.config, updatePublicKey: updatePublicKey() });
+
+  it('a tampered package and a truncated download change nothing and offer a way back', async () => {
+    for (const [package_, failure] of [
+      ['tampered', 'Подпись обновления не совпадает с пакетом'],
+      ['truncated', 'Загрузка обновления прервалась'],
+    ]) {
+      await service.control('PUT', 'update', { version: '0.6.0', package: package_ });
+      const app = await launchApp({ config: config(), binary: executable });
+      try {
+        const shown = await app.session.waitFor(() => failureText(app.session), `the ${package_} failure`, 60000);
+        assert.match(shown, new RegExp(`^Не удалось установить обновление 0\\.6\\.0: ${failure}`));
+        assert.ok(readFileSync(executable).equals(original), `${package_}: the executable changed`);
+        assert.deepEqual(readdirSync(dirname(executable)), ['kivora'], `${package_}: a temporary file was left`);
+        const steps = await app.session.execute(
+          "return [...document.querySelectorAll('.update-step.done')].map((row) => row.textContent)",
+        );
+        assert.ok(steps.length >= 1 && steps[0].endsWith('Найдено обновление'), `${package_}: steps ${steps}`);
+        await clickButton(app.session, 'Продолжить с версией 0.5.3');
+        await formReady(app.session);
+        assert.equal(await app.session.execute("return !!document.querySelector('.update-screen')"), false);
+      } finally {
+        await app.close();
+      }
+    }
+  });
+
+  it('a newer signed version replaces the executable, restarts into it and finds nothing newer', async () => {
+    await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
+    // Holds the first check back until the page records every state of the update screen.
+    await service.fault({ path: MANIFEST, delay_ms: 5000, times: 1 });
+    const before = (await updateRequests(service)).length;
+    const app = await launchApp({ config: config(), binary: executable });
+    try {
+      await app.session.execute(`
+        new MutationObserver(() => {
+          const rows = [...document.querySelectorAll('.update-step')].map(
+            (row) => (row.classList.contains('done') ? '+' : '') + row.textContent.replace(/^check/, ''));
+          const text = rows.join(' | ');
+          if (text && text !== window.__steps) console.log('update screen: ' + (window.__steps = text));
+        }).observe(document.body, { subtree: true, childList: true, characterData: true });`);
+      const pid = processesOf(executable)[0];
+
+      // The restarted process asks again, as the new version.
+      const requests = await app.session.waitFor(
+        async () => {
+          const all = (await updateRequests(service)).slice(before);
+          return all.some((r) => r.user_agent === 'kivora/0.6.0' && r.path === MANIFEST) && all;
+        },
+        'the new version to check for updates',
+        90000,
+      ).catch(async (error) => {
+        throw new Error(`${error.message}\n${app.output()}`);
+      });
+      assert.deepEqual(
+        requests.map((r) => [r.path.startsWith('/update/packages/') ? 'package' : r.path, r.user_agent]),
+        [
+          [MANIFEST, 'kivora/0.5.3'],
+          ['package', 'kivora/0.5.3'],
+          [MANIFEST, 'kivora/0.6.0'],
+        ],
+      );
+      assert.ok(readFileSync(executable).equals(readFileSync(updateBuild('0.6.0'))), 'the new executable is in place');
+      assert.deepEqual(readdirSync(dirname(executable)), ['kivora']);
+      assert.deepEqual(processesOf(executable), [pid], 'the same process runs the new executable');
+
+      const shown = app
+        .output()
+        .split('\n')
+        .filter((line) => line.includes('update screen: '))
+        .map((line) => line.slice(line.indexOf('update screen: ') + 'update screen: '.length).trim());
+      assert.deepEqual(shown, [
+        'Найдено обновление...',
+        'Загрузка обновления... | +Найдено обновление',
+        'Обновление загружено... | +Найдено обновление | +Загрузка обновления',
+        'Установка обновления... | +Найдено обновление | +Загрузка обновления | +Обновление загружено',
+      ]);
+      // The restarted window is the new version, found nothing newer and shows the page area.
+      const attached = await attachSession(inspectorAddress(pid));
+      try {
+        await attached.waitFor(
+          () => attached.execute("return !!document.querySelector('[data-testid=\"sign-in-form\"]')"),
+          'the sign-in screen of the new version',
+          30000,
+        );
+        assert.deepEqual(await attached.invoke('app.version'), { value: '0.6.0' });
+        assert.equal(await attached.execute("return !!document.querySelector('.update-screen')"), false);
+      } finally {
+        await attached.close().catch(() => undefined);
+      }
+      const downloads = (await updateRequests(service)).slice(before).filter((r) => r.path.startsWith('/update/packages/'));
+      assert.equal(downloads.length, 1);
+    } finally {
+      await app.close().catch(() => undefined);
+    }
+  });
+});
