@@ -7,8 +7,8 @@ import { HomePage } from '../screens/home/HomePage';
 import { LibraryPage } from '../screens/library/LibraryPage';
 import { ProfilePage } from '../screens/profile/ProfilePage';
 import { SearchPage } from '../screens/search/SearchPage';
-import { TitlePage } from '../screens/title/TitlePage';
 import { SettingsPage } from '../screens/settings/SettingsPage';
+import { TitlePage } from '../screens/title/TitlePage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {
