@@ -35,7 +35,8 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   # Xvfb picks a free display number and writes it once it is ready.
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$HOME/.display" >/dev/null 2>&1 &
-  for _ in $(seq 100); do [ -s "$HOME/.display" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$HOME/.display" ] && break; sleep 0.1; done
+  [ -s "$HOME/.display" ] || { echo "Xvfb did not start within 60 s" >&2; exit 1; }
   export DISPLAY=":$(cat "$HOME/.display")"
   openbox >/dev/null 2>&1 &
   bash "$(dirname "$0")/wait-for-wm.sh" $!
