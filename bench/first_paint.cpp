@@ -4,6 +4,11 @@
 // undrawn (all black) or shows only the toolkit's own window background (all #f6f5f4, GTK 3's
 // default theme); the first grab that is neither is the first paint.
 //
+// With `--area X,Y,W,H,RRGGBB,FRACTION` options (window pixels, before the command), the first
+// paint is instead the first grab where, in every such area, at least FRACTION of the pixels are
+// drawn: neither undrawn black, the toolkit background, nor RRGGBB (the area's own background
+// before its content arrives, e.g. a picture frame's colour while the picture is not decoded).
+//
 // Prints one JSON line {"pid":…,"mappedMs":…,"paintedMs":…} with times from the fork, and leaves
 // the program running in its own process group (id = pid) for the caller to measure and end.
 #include <X11/Xatom.h>
@@ -19,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -128,16 +135,49 @@ class WindowGrab {
 };
 
 // Reads 32-bit pixels (the layout of a 24-bit TrueColor display such as Xvfb's).
+std::uint32_t pixel(const XImage& image, int x, int y) {
+  const char* row = image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line;
+  return reinterpret_cast<const std::uint32_t*>(row)[x] & kRgbMask;
+}
+
+struct Area {
+  int x, y, width, height;
+  std::uint32_t background;
+  double fraction;
+};
+
+std::optional<Area> parse_area(const char* text) {
+  Area area{};
+  unsigned int background = 0;
+  if (std::sscanf(text, "%d,%d,%d,%d,%6x,%lf", &area.x, &area.y, &area.width, &area.height, &background,
+                  &area.fraction) != 6 ||
+      area.width <= 0 || area.height <= 0) {
+    return std::nullopt;
+  }
+  area.background = background;
+  return area;
+}
+
+bool shows_area(const XImage& image, const Area& area) {
+  if (area.x < 0 || area.y < 0 || area.x + area.width > image.width || area.y + area.height > image.height) {
+    return false;
+  }
+  long drawn = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const std::uint32_t p = pixel(image, x, y);
+      if (p != kUndrawn && p != kToolkitBackground && p != area.background) ++drawn;
+    }
+  }
+  return static_cast<double>(drawn) >= area.fraction * area.width * area.height;
+}
+
 bool shows_page(const XImage& image) {
-  const auto pixel = [&image](int x, int y) {
-    const char* row = image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line;
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & kRgbMask;
-  };
-  const std::uint32_t first = pixel(0, 0);
+  const std::uint32_t first = pixel(image, 0, 0);
   if (first != kUndrawn && first != kToolkitBackground) return true;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (pixel(x, y) != first) return true;
+      if (pixel(image, x, y) != first) return true;
     }
   }
   return false;
@@ -158,8 +198,18 @@ pid_t start(char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s COMMAND [ARGUMENT...]\n", argv[0]);
+  std::vector<Area> areas;
+  int command = 1;
+  for (; command + 1 < argc && std::string_view(argv[command]) == "--area"; command += 2) {
+    const auto area = parse_area(argv[command + 1]);
+    if (!area) {
+      std::fprintf(stderr, "first_paint: bad area %s\n", argv[command + 1]);
+      return 2;
+    }
+    areas.push_back(*area);
+  }
+  if (command >= argc) {
+    std::fprintf(stderr, "usage: %s [--area X,Y,W,H,RRGGBB,FRACTION]... COMMAND [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -171,7 +221,7 @@ int main(int argc, char** argv) {
   const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
 
   const double started = monotonic_ms();
-  const pid_t pid = start(argv + 1);
+  const pid_t pid = start(argv + command);
   Window window = None;
   double mapped = 0;
   std::optional<WindowGrab> grab;
@@ -185,7 +235,14 @@ int main(int argc, char** argv) {
     }
     if (grab) {
       const XImage* image = grab->take();
-      if (image != nullptr && shows_page(*image)) {
+      const auto painted = [&areas](const XImage& shown) {
+        if (areas.empty()) return shows_page(shown);
+        for (const Area& area : areas) {
+          if (!shows_area(shown, area)) return false;
+        }
+        return true;
+      };
+      if (image != nullptr && painted(*image)) {
         std::printf("{\"pid\":%d,\"mappedMs\":%.1f,\"paintedMs\":%.1f}\n", pid, mapped, monotonic_ms() - started);
         return 0;
       }

@@ -1,10 +1,12 @@
 // One cold launch of a program in a fresh home: time to its first paint (through the first_paint
-// probe), then the memory of its process tree once settled, then the end of it.
+// probe), then the memory of its process tree once settled, then the end of it. A `start` gives
+// the data folder copied into the home first, the configuration and the areas the probe waits for.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { DATA_FOLDER } from './home_data.mjs';
 import { endGroup, outsideWebKitProcesses, settledMemory } from './process_group.mjs';
 import { treePss } from './tree_pss.mjs';
 
@@ -26,9 +28,10 @@ function freshEnvironment(home) {
   };
 }
 
-function runProbe(probe, binary, env) {
+function runProbe(probe, binary, env, areas) {
   return new Promise((resolve, reject) => {
-    const child = spawn(probe, [binary], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const options = areas.flatMap((area) => ['--area', area]);
+    const child = spawn(probe, [...options, binary], { env, stdio: ['ignore', 'pipe', 'pipe'] });
     const output = { stdout: '', stderr: '' };
     child.stdout.on('data', (chunk) => (output.stdout += chunk));
     child.stderr.on('data', (chunk) => (output.stderr += chunk));
@@ -51,10 +54,13 @@ function kindOf(member, leader) {
   return `other (${member.name})`;
 }
 
-export async function measureLaunch(probe, binary) {
+export async function measureLaunch(probe, binary, { template, config, areas = [] } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kivora-bench-'));
   try {
-    const start = await runProbe(probe, binary, freshEnvironment(home));
+    const env = freshEnvironment(home);
+    if (template) cpSync(template, join(home, DATA_FOLDER), { recursive: true });
+    if (config) env.KIVORA_CONFIG = config;
+    const start = await runProbe(probe, binary, env, areas);
     try {
       if (start.paintedMs === null) throw new Error(`${binary} never painted:\n${start.log()}`);
       const memory = await settledMemory(start.pid);

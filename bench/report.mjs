@@ -8,9 +8,15 @@ const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const HOW = `
   first paint: time from fork to the first grab of the window (every 5 ms, MIT-SHM) that shows
   anything but all black (undrawn) or all #f6f5f4 (GTK's window background before the web view
-  has a frame). Memory is read once the tree's PSS holds within 1% over 2 s. PSS of the tree,
-  kernel: the sum of Pss in /proc/<pid>/smaps_rollup over the program's process group, where
-  shared pages are also split with unrelated processes. PSS within the tree: page frames from
+  has a frame). Home page: a copy of one signed-in data folder per launch (session secrets in
+  the private file, home_0..3.json, animes.json, userinfo.json, local storage, all written by the
+  app itself on a sign-in before the runs) and the stand-in service answering; its first paint is
+  the first grab where every card picture and card name fully inside the 1024×650 window is
+  drawn (half of each picture's pixels other than its #111 frame, 2% of each name's pixels other
+  than its black box; none counting undrawn black or the GTK background).
+  Memory is read once the tree's PSS holds within 1% over 2 s. PSS of the tree, kernel: the sum
+  of Pss in /proc/<pid>/smaps_rollup over the program's process group, where shared pages are
+  also split with unrelated processes. PSS within the tree: page frames from
   /proc/<pid>/pagemap, each split only between the tree's own mappings (the total is the tree's
   distinct resident pages; without root the rows per process are kernel PSS instead). Bridge:
   WebKit floors performance.now() to 1 ms, so each call starts on a tick and the unused part of
@@ -37,11 +43,11 @@ const ofKind = (runs, kind, key) =>
     run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p[key], 0),
   );
 
-function printLaunches(kivora, bare) {
-  row('median (min–max)', 'kivora (client document)', 'bare WebKitGTK window', 'ratio');
+function printLaunches(page, kivora, bare) {
+  row('median (min–max)', `kivora (${page})`, 'bare WebKitGTK window', 'ratio');
   for (const [label, pick] of [
     ['start → window mapped', (run) => run.mappedMs],
-    ['start → first paint', (run) => run.paintedMs],
+    [page === 'home page' ? 'start → cards painted' : 'start → first paint', (run) => run.paintedMs],
   ]) {
     compare(label, kivora.map(pick), bare.map(pick), ms);
   }
@@ -90,7 +96,7 @@ function printBridge({ command, durations, backToBackMs, readsPerMs }) {
   );
 }
 
-export function printReport({ machine, launches, kivora, bare, bridge }) {
+export function printReport({ machine, launches, runs, homeAreas, bridge }) {
   console.log(`
 Kivora host benchmarks — ${machine.when}
   machine: ${machine.cpu}, ${machine.cores} cores, ${machine.memory} RAM, ${machine.os}
@@ -98,8 +104,11 @@ Kivora host benchmarks — ${machine.when}
   load average (1, 5, 15 min): ${machine.loadBefore} before, ${machine.loadAfter} after
   ${launches} launches of each program, alternating, after one warm-up launch each (not counted),
   each in a fresh home; WEBKIT_DISABLE_COMPOSITING_MODE=1, GTK_THEME=Adwaita, warm file cache.
+  Sign-in page: a fresh home. Home page: a signed-in copy with cached lists (${homeAreas} card areas).
 `);
-  printLaunches(kivora, bare);
+  printLaunches('sign-in page', runs.signIn, runs.bare);
+  console.log('');
+  printLaunches('home page', runs.home, runs.bare);
   console.log('');
   printBridge(bridge);
   console.log(HOW);

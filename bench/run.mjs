@@ -1,35 +1,65 @@
-// The host benchmarks: cold start to first paint and settled memory of the host showing the
-// client document against a bare WebKitGTK window, then the bridge round trip. Prints a table.
+// The host benchmarks: cold start to first paint and settled memory of the host against a bare
+// WebKitGTK window, for the sign-in page (a fresh home) and the home page (a signed-in viewer
+// with the lists cached, the stand-in service answering, first paint = the visible cards drawn),
+// then the bridge round trip. Prints a table.
 import { join } from 'node:path';
 
 import { buildDir, hostBinary } from '../tests/e2e/lib/app.mjs';
+import { lastRequestId, requests } from '../tests/e2e/lib/requestLog.mjs';
+import { startService } from '../tests/e2e/lib/service.mjs';
 import { measureBridge } from './bridge_round_trip.mjs';
+import { prepareHomeData } from './home_data.mjs';
 import { measureLaunch } from './launch.mjs';
 import { describeMachine, loadAverage } from './machine.mjs';
 import { printReport } from './report.mjs';
 
-const LAUNCHES = 10;
+const LAUNCHES = Number(process.env.KIVORA_BENCH_LAUNCHES ?? 10);
 const BRIDGE_CALLS = 1000;
 
 const probe = join(buildDir, 'bin', 'first_paint');
-const programs = { kivora: hostBinary, bare: join(buildDir, 'bin', 'bare_window') };
-
 const machine = describeMachine();
-const runs = { kivora: [], bare: [] };
-for (let round = 0; round <= LAUNCHES; round += 1) {
-  for (const [name, binary] of Object.entries(programs)) {
-    const run = await measureLaunch(probe, binary);
-    const label = round === 0 ? 'warm-up' : `${round}/${LAUNCHES}`;
-    const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
-    console.log(
-      `${label.padEnd(8)} ${name.padEnd(7)} mapped ${run.mappedMs.toFixed(0)} ms, ` +
-        `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${mib(run.memory.pssKiB)}` +
-        (run.memory.treeKiB === null ? '' : ` (within the tree ${mib(run.memory.treeKiB)})`),
-    );
-    if (round > 0) runs[name].push(run);
+const service = await startService();
+const home = await prepareHomeData(service);
+const cases = {
+  signIn: { binary: hostBinary },
+  home: { binary: hostBinary, start: home },
+  bare: { binary: join(buildDir, 'bin', 'bare_window') },
+};
+
+// The home launch counts only if the page was the signed-in home: it asked the service for the
+// four lists with the session's token.
+async function checkSignedInHome(since) {
+  const asked = await requests(service, { path: '/api/anime/filter', after: since });
+  const signed = asked.filter((request) =>
+    Object.entries(request.headers ?? {}).some(([name]) => name.toLowerCase() === 'authorization'),
+  );
+  if (asked.length < 4 || signed.length === 0) {
+    throw new Error(`the home launch was not the signed-in home page (${asked.length} list requests)`);
   }
+}
+
+const runs = { signIn: [], home: [], bare: [] };
+try {
+  for (let round = 0; round <= LAUNCHES; round += 1) {
+    for (const [name, { binary, start }] of Object.entries(cases)) {
+      const since = await lastRequestId(service);
+      const run = await measureLaunch(probe, binary, start);
+      if (name === 'home') await checkSignedInHome(since);
+      const label = round === 0 ? 'warm-up' : `${round}/${LAUNCHES}`;
+      const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+      console.log(
+        `${label.padEnd(8)} ${name.padEnd(7)} mapped ${run.mappedMs.toFixed(0)} ms, ` +
+          `first paint ${run.paintedMs.toFixed(0)} ms, PSS ${mib(run.memory.pssKiB)}` +
+          (run.memory.treeKiB === null ? '' : ` (within the tree ${mib(run.memory.treeKiB)})`),
+      );
+      if (round > 0) runs[name].push(run);
+    }
+  }
+} finally {
+  await service.stop();
+  home.remove();
 }
 console.log(`bridge: ${BRIDGE_CALLS} calls`);
 const bridge = await measureBridge(BRIDGE_CALLS);
 machine.loadAfter = loadAverage();
-printReport({ machine, launches: LAUNCHES, kivora: runs.kivora, bare: runs.bare, bridge });
+printReport({ machine, launches: LAUNCHES, runs, homeAreas: home.areas.length, bridge });
