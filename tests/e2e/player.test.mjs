@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { requests } from './lib/requestLog.mjs';
 import {
   clickText,
   fetched,
@@ -92,6 +93,16 @@ describe('player', () => {
     await pressKey(session, 'Escape');
     await session.waitFor(() => session.execute('return !!document.querySelector(".title-bar")'), 'the title bar back');
     await session.waitFor(() => session.invoke('window.is_fullscreen').then((r) => r.value === false), 'full screen left');
+
+    // Watching saves the position every 14.1 s, for the episode and voice-over being watched.
+    const saves = async () =>
+      (await requests(service, { path: '/api/episodes/saves/save', method: 'POST' })).map((entry) => JSON.parse(entry.body));
+    await session.waitFor(
+      async () => (await saves()).some((body) => body.anime_id === 1 && body.number === 3 && body.translation === 'AniDUB'),
+      'a save of episode 3 in AniDUB',
+      30000,
+    );
+    assert.ok((await saves()).every((body) => body.anime_id === 1 && body.time > 0));
   });
 
   it('is a desktop media player on the session bus while the player is shown', async () => {
