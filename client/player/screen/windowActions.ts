@@ -1,22 +1,10 @@
-import { setWindowFullscreen, unmaximizeWindow } from '../../core/host/window';
-import { setFullscreen } from '../../core/state/commonSlice';
 import type { AppDispatch } from '../../core/state/store';
+import { toggleWindowFullscreen } from '../sourceFrame/toggleWindowFullscreen';
 
-// Switches the window in or out of full screen; a refusal leaves the flag as it was.
+// The player's full-screen control: logged, then the window switched.
 export async function toggleFullscreen(dispatch: AppDispatch, fullscreen: boolean): Promise<void> {
   console.log('toggleFullScreen()');
-  try {
-    if (fullscreen) {
-      await setWindowFullscreen(false);
-      dispatch(setFullscreen(false));
-    } else {
-      await unmaximizeWindow();
-      await setWindowFullscreen(true);
-      dispatch(setFullscreen(true));
-    }
-  } catch (error) {
-    console.error('Не удалось переключить полный экран:', error);
-  }
+  await toggleWindowFullscreen(dispatch, fullscreen);
 }
 
 export function togglePictureInPicture(video: HTMLVideoElement | null): void {
