@@ -104,8 +104,9 @@ describe('events channel', () => {
       await waitForRequests(service, { path: HANDSHAKE, after: opened, answered: true, timeout: 20000 });
       await waitForUsers(app.session, ['sakura']);
       const handshakes = await requests(service, { path: HANDSHAKE, after: signedOut });
-      assert.equal(handshakes.length, 2, 'opened for the new viewer and once again after the drop');
-      assert.equal(handshakes[0].headers.authorization, handshakes[1].headers.authorization);
+      // A reconnect may take more than one attempt; every one must carry the new viewer's token.
+      assert.ok(handshakes.length >= 2, 'opened for the new viewer and once again after the drop');
+      assert.ok(handshakes.every((h) => h.headers.authorization === handshakes[0].headers.authorization));
       assert.ok(handshakes.every((h) => h.status === 101));
     } finally {
       await app.close();
