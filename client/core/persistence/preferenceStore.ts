@@ -29,13 +29,8 @@ export function snapshotPreferences(): Record<string, string> {
 // Copies the mirror file back into the store, without rewriting the mirror. Keys missing from
 // the file are kept; a missing or corrupt file changes nothing.
 export async function restorePreferences(): Promise<void> {
-  let record: unknown = null;
-  try {
-    record = await loadJson(CacheFile.preferencesMirror);
-  } catch (error) {
-    console.error('Не удалось восстановить настройки:', error);
-    return;
-  }
+  // A failed read has been logged by loadJson already; it counts as no record.
+  const record: unknown = await loadJson(CacheFile.preferencesMirror).catch(() => null);
   if (record === null || typeof record !== 'object' || Array.isArray(record)) {
     console.error('Не удалось восстановить настройки: в файле нет записи');
     return;
