@@ -6,13 +6,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { findByText, openOwnProfile, textsOf, waitForTexts } from './lib/pages.mjs';
 import { makePng, pngPixel, pngSize } from './lib/pictures.mjs';
 import { requests, waitForRequests } from './lib/requestLog.mjs';
 import { launchAgain } from './lib/secondLaunch.mjs';
 import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { launchSignedIn } from './lib/signIn.mjs';
 
 const FRIEND_BUTTON = '.profile-friend-button';
 
@@ -24,10 +23,8 @@ describe('profile page', () => {
   before(async () => {
     service = await startService();
     pictures = mkdtempSync(join(tmpdir(), 'kivora-pictures-'));
-    app = await launchApp({ config: service.config });
+    app = await launchSignedIn(service);
     session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
   });
   after(async () => {
     await app?.close();

@@ -3,11 +3,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { clickCard, movePointerAway, openFromRail, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
 import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { launchSignedIn } from './lib/signIn.mjs';
 
 describe('search page', () => {
   let service;
@@ -26,10 +25,8 @@ describe('search page', () => {
 
   before(async () => {
     service = await startService();
-    app = await launchApp({ config: service.config });
+    app = await launchSignedIn(service);
     session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
   });
   after(async () => {
     await app?.close();

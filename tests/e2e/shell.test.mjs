@@ -2,9 +2,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { launchSignedIn } from './lib/signIn.mjs';
 
 describe('signed-in shell', () => {
   let service;
@@ -12,10 +11,8 @@ describe('signed-in shell', () => {
   let session;
   before(async () => {
     service = await startService();
-    app = await launchApp({ config: service.config });
+    app = await launchSignedIn(service);
     session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
   });
   after(async () => {
     await app?.close();

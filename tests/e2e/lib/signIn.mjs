@@ -1,3 +1,5 @@
+import { launchApp } from './app.mjs';
+
 // Steps of the sign-in screen, as a viewer takes them.
 export async function typeInto(session, placeholder, text) {
   const field = await session.waitForSelector(`input[placeholder="${placeholder}"]`);
@@ -35,6 +37,14 @@ export async function signInWithPassword(session, username, password) {
 }
 
 export const shellShown = (session) => session.waitForSelector('.side-navigation', 15000);
+
+// Launches the window against `service` and signs the demo viewer in with the password.
+export async function launchSignedIn(service, options = {}) {
+  const app = await launchApp({ config: service.config, ...options });
+  await signInWithPassword(app.session, 'demo', 'demo12345');
+  await shellShown(app.session);
+  return app;
+}
 
 // What the page has fetched from the service so far.
 export const requestedAddresses = (session, base) =>

@@ -124,11 +124,11 @@ export class Session {
   }
 }
 
-// Starts WebKitWebDriver and a session on the host binary with the given environment.
-export async function startSession({ binary, env, args = ['--automation'] }) {
+// Starts WebKitWebDriver with extra arguments and opens a session with the given capabilities.
+export async function openSession({ driverArgs = [], env = {}, capabilities, describe }) {
   const port = await freePort();
   const output = [];
-  const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+  const child = spawn('WebKitWebDriver', [`--port=${port}`, ...driverArgs], {
     env: { ...process.env, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -157,16 +157,20 @@ export async function startSession({ binary, env, args = ['--automation'] }) {
   const response = await fetch(`${base}/session`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({
-      capabilities: {
-        alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
-      },
-    }),
+    body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
   });
   const answer = await response.json();
   if (!response.ok) {
     await driver.stop();
-    throw new WebDriverError(`new session: ${JSON.stringify(answer.value)}\n${driver.output()}`);
+    throw new WebDriverError(`${describe}: ${JSON.stringify(answer.value)}\n${driver.output()}`);
   }
   return new Session(base, answer.value.sessionId, driver);
 }
+
+// Starts WebKitWebDriver and a session on the host binary with the given environment.
+export const startSession = ({ binary, env, args = ['--automation'] }) =>
+  openSession({
+    env,
+    capabilities: { 'webkitgtk:browserOptions': { binary, args } },
+    describe: 'new session',
+  });
