@@ -68,18 +68,21 @@ describe('self-update of an installed copy', () => {
 
   it('a newer signed version replaces the executable, restarts into it and finds nothing newer', async () => {
     await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
-    // Holds the first check back until the page records every state of the update screen.
-    await service.fault({ path: MANIFEST, delay_ms: 5000, times: 1 });
+    // Holds the first check back until the page records every state of the update screen (a
+    // loaded machine can take several seconds to hand the new window to WebDriver).
+    await service.fault({ path: MANIFEST, delay_ms: 10000, times: 1 });
     const before = (await updateRequests(service)).length;
     const app = await launchApp({ config: config(), binary: executable });
     try {
       await app.session.execute(`
-        new MutationObserver(() => {
+        const record = () => {
           const rows = [...document.querySelectorAll('.update-step')].map(
             (row) => (row.classList.contains('done') ? '+' : '') + row.textContent.replace(/^check/, ''));
           const text = rows.join(' | ');
           if (text && text !== window.__steps) console.log('update screen: ' + (window.__steps = text));
-        }).observe(document.body, { subtree: true, childList: true, characterData: true });`);
+        };
+        record();
+        new MutationObserver(record).observe(document.body, { subtree: true, childList: true, characterData: true });`);
       const pid = processesOf(executable)[0];
 
       // The restarted process asks again, as the new version.

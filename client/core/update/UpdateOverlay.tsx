@@ -40,7 +40,8 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
       }
       if (!update) return;
       const found = update;
-      setUpdating({ update: found, steps: foundSteps(), failure: '' });
+      // Shown before the download starts: its first messages can arrive before a scheduled render.
+      flushSync(() => setUpdating({ update: found, steps: foundSteps(), failure: '' }));
       console.log(`found update ${found.version} from ${found.date} with notes ${found.body}`);
       try {
         await downloadAndInstall(found, (progress) => {
