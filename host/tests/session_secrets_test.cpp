@@ -148,7 +148,9 @@ TEST(SessionSecrets, KeyringThatFailsOrIsMissingMeansTheFileWithOneWarning) {
     EXPECT_EQ(f.in_file("refresh"), "token-r");
     EXPECT_EQ(f.warning_lines(), 1) << f.warnings.str();
     EXPECT_EQ(f.warnings.str().find("token"), std::string::npos);
-    if (!missing) EXPECT_EQ(f.keyring->calls.size(), 1u) << "a keyring that failed once is not asked again";
+    if (!missing) {
+      EXPECT_EQ(f.keyring->calls.size(), 1u) << "a keyring that failed once is not asked again";
+    }
   }
 }
 
@@ -215,6 +217,32 @@ TEST(SessionSecrets, ValuesLeftInTheFileMoveIntoTheKeyringOnceItAnswers) {
     }
     EXPECT_EQ(f.get("access"), "token-saved") << c.what;
     EXPECT_EQ(f.get("refresh.copy"), "token-r") << c.what;
+  }
+}
+
+TEST(SessionSecrets, ASignOutWhileTheKeyringIsAwayStaysDoneWhenItAnswersAgain) {
+  for (bool keyring_failed_mid_run : {true, false}) {
+    Fixture run;
+    run.keyring->items = {{"access", "token-a"}, {"refresh", "token-r"}};
+    if (keyring_failed_mid_run) {
+      EXPECT_EQ(run.get("access"), "token-a");
+      run.keyring->failing = true;
+    } else {
+      run.owned.reset();
+    }
+    run.remove("access");
+    run.remove("refresh");
+    EXPECT_EQ(run.get("access"), std::nullopt);
+
+    // The next start: the keyring answers again and still holds the session signed out of.
+    Fixture next;
+    std::filesystem::create_directories(next.file_path.parent_path());
+    std::filesystem::copy_file(run.file_path, next.file_path);
+    next.keyring->items = {{"access", "token-a"}, {"refresh", "token-r"}};
+    EXPECT_EQ(next.get("refresh"), std::nullopt) << keyring_failed_mid_run;
+    EXPECT_EQ(next.get("access"), std::nullopt) << keyring_failed_mid_run;
+    EXPECT_TRUE(next.keyring->items.empty()) << keyring_failed_mid_run;
+    EXPECT_TRUE(SecretFile(next.file_path).values().value().empty()) << keyring_failed_mid_run;
   }
 }
 

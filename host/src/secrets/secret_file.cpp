@@ -33,13 +33,14 @@ Result<Done> SecretFile::save(const nlohmann::json& values) const {
   return written;
 }
 
-Result<std::map<std::string, std::string>> SecretFile::values() {
-  using R = Result<std::map<std::string, std::string>>;
+Result<std::map<std::string, std::optional<std::string>>> SecretFile::values() {
+  using R = Result<std::map<std::string, std::optional<std::string>>>;
   auto values = load();
   if (!values.ok()) return R::failure(values.error());
-  std::map<std::string, std::string> found;
+  std::map<std::string, std::optional<std::string>> found;
   for (const auto& [name, value] : values.value().items()) {
     if (value.is_string()) found.emplace(name, value.get<std::string>());
+    if (value.is_null()) found.emplace(name, std::nullopt);
   }
   return R::success(std::move(found));
 }
@@ -66,6 +67,14 @@ Result<Done> SecretFile::remove(const std::string& name) {
   if (!values.ok()) return Result<Done>::failure(values.error());
   nlohmann::json updated = values.value();
   if (updated.erase(name) == 0) return Result<Done>::success({});
+  return save(updated);
+}
+
+Result<Done> SecretFile::forget(const std::string& name) {
+  auto values = load();
+  if (!values.ok()) return Result<Done>::failure(values.error());
+  nlohmann::json updated = values.value();
+  updated[name] = nullptr;
   return save(updated);
 }
 

@@ -16,10 +16,14 @@ class SecretFile {
  public:
   explicit SecretFile(std::filesystem::path path);
 
-  Result<std::map<std::string, std::string>> values();
+  // Every entry: a value, or nothing for a secret deleted while the file was in use (forget).
+  Result<std::map<std::string, std::optional<std::string>>> values();
   Result<std::optional<std::string>> get(const std::string& name);
   Result<Done> set(const std::string& name, const std::string& value);
   Result<Done> remove(const std::string& name);
+  // Deletes the value but keeps a mark that it was deleted, so that a copy another store still
+  // holds can be deleted there too.
+  Result<Done> forget(const std::string& name);
 
  private:
   Result<nlohmann::json> load() const;

@@ -49,24 +49,27 @@ void SessionSecrets::use_file_from_now_on() {
   if (use_file_) return;
   use_file_ = true;
   warnings_ << "warning: no secret service answers; the session is kept in a private file instead" << std::endl;
-  for (const auto& [name, value] : held_) value ? file_.set(name, *value) : file_.remove(name);
+  for (const auto& [name, value] : held_) value ? file_.set(name, *value) : file_.forget(name);
 }
 
 // Values the file kept while the secret service was away (in an earlier run) are newer than the
-// service's own: once the service answers, they move into it one by one and leave the file.
-void SessionSecrets::move_into_service(std::map<std::string, std::string> left, std::function<void()> next) {
+// service's own: once the service answers, they move into it one by one and leave the file. A
+// secret deleted meanwhile (a sign-out) is deleted from the service too, so it cannot come back.
+void SessionSecrets::move_into_service(std::map<std::string, std::optional<std::string>> left,
+                                       std::function<void()> next) {
   if (left.empty()) return next();
   auto [name, value] = *left.begin();
   left.erase(left.begin());
   held_[name] = value;
-  service_->set(name, value, [this, name, left = std::move(left), next](Result<Done> moved) mutable {
-    if (!moved.ok()) {
+  auto moved = [this, name, left = std::move(left), next](Result<Done> done) mutable {
+    if (!done.ok()) {
       use_file_from_now_on();
       return next();
     }
     file_.remove(name);
     move_into_service(std::move(left), std::move(next));
-  });
+  };
+  value ? service_->set(name, *value, std::move(moved)) : service_->remove(name, std::move(moved));
 }
 
 void SessionSecrets::get(const std::string& name, SecretBackend::Got answer) {
@@ -84,7 +87,7 @@ void SessionSecrets::get(const std::string& name, SecretBackend::Got answer) {
         answer(file_.get(name));
         return next();
       }
-      std::map<std::string, std::string> left;
+      std::map<std::string, std::optional<std::string>> left;
       if (!file_checked_) {
         file_checked_ = true;
         if (auto kept = file_.values(); kept.ok()) left = kept.value();
@@ -123,12 +126,16 @@ void SessionSecrets::remove(const std::string& name, SecretBackend::Finished ans
     held_[name] = std::nullopt;
     SecretBackend* backend = service();
     if (backend == nullptr) {
-      answer(file_.remove(name));
+      answer(file_.forget(name));
       return next();
     }
     backend->remove(name, [this, name, answer, next](Result<Done> done) {
-      if (!done.ok()) use_file_from_now_on();
-      answer(file_.remove(name));
+      if (done.ok()) {
+        answer(file_.remove(name));
+      } else {
+        use_file_from_now_on();
+        answer(file_.forget(name));
+      }
       next();
     });
   });

@@ -33,7 +33,7 @@ class SessionSecrets {
   void run_queue();
   SecretBackend* service();
   void use_file_from_now_on();
-  void move_into_service(std::map<std::string, std::string> left, std::function<void()> next);
+  void move_into_service(std::map<std::string, std::optional<std::string>> left, std::function<void()> next);
 
   Opener open_service_;
   bool service_opened_ = false;
