@@ -6,7 +6,7 @@ import {
   selectCurrentTranslation,
 } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
-import { Icon } from '../../core/ui/Icon';
+import { BottomRowButton } from './BottomRowButton';
 import { findNextEpisode } from './findNextEpisode';
 
 // Moves to the next episode in the same voice-over, or says that this one is the last.
@@ -17,18 +17,11 @@ export function NextEpisodeButton() {
   const translation = useAppSelector(selectCurrentTranslation);
   const next = findNextEpisode(episode, episodes, textOf(translation?.title));
   return (
-    <button
-      className="bottom_row_episodes bottom_row_part no350"
+    <BottomRowButton
+      icon={next ? 'skip_next' : undefined}
       onClick={() => next && dispatch(setCurrentEpisode(next))}
     >
-      {next ? (
-        <>
-          <Icon name="skip_next" className="bottom_row_episodes_icon" />
-          {`${numberOf(next.number)} серия`}
-        </>
-      ) : (
-        'Эта серия - последняя'
-      )}
-    </button>
+      {next ? `${numberOf(next.number)} серия` : 'Эта серия - последняя'}
+    </BottomRowButton>
   );
 }

@@ -4,6 +4,8 @@ import { Icon } from '../../core/ui/Icon';
 import type { PlaybackView } from '../playback/PlaybackController';
 import { ManualSkipButton } from '../skips/ManualSkipButton';
 import { qualityBadge } from '../sources/qualities';
+import { BottomRowButton } from './BottomRowButton';
+import { FooterButton } from './FooterButton';
 import { NextEpisodeButton } from './NextEpisodeButton';
 import type { MenuState } from './SettingsMenu';
 import { TimeLabel } from './TimeLabel';
@@ -25,6 +27,12 @@ interface PlayerControlsProps {
   setMenu: (menu: MenuState) => void;
   opacity: string;
 }
+
+// The bottom row's buttons of the left-opening panels.
+const PANEL_BUTTONS: { panel: MenuState; icon: string; text: string }[] = [
+  { panel: 'episodes', icon: 'horizontal_split', text: 'Сезоны и серии' },
+  { panel: 'translations', icon: 'language_japanese_kana', text: 'Озвучки' },
+];
 
 // Opens the panel when the menu is closed, closes any open one.
 const toggleTo = (menu: MenuState, target: MenuState): MenuState => (menu ? '' : target);
@@ -78,28 +86,24 @@ export function PlayerControls({ view, actions, menu, setMenu, opacity }: Player
             />
           </div>
           <div className="footer_ui_third footer_ui_right">
-            <button
-              className="f_ui_btn settings_button"
-              aria-label="Настройки"
+            <FooterButton
+              icon="settings"
+              label="Настройки"
+              className="settings_button"
               onClick={() => setMenu(toggleTo(menu, 'menu'))}
             >
-              <Icon name="settings" />
               {badge && <span className="settings_button_quality_text">{badge}</span>}
-            </button>
-            <button
-              className="f_ui_btn"
-              aria-label="Картинка в картинке"
+            </FooterButton>
+            <FooterButton
+              icon="picture_in_picture"
+              label="Картинка в картинке"
               onClick={actions.togglePictureInPicture}
-            >
-              <Icon name="picture_in_picture" />
-            </button>
-            <button
-              className="f_ui_btn"
-              aria-label="Во весь экран"
+            />
+            <FooterButton
+              icon="fullscreen"
+              label="Во весь экран"
               onClick={actions.toggleFullscreen}
-            >
-              <Icon name="fullscreen" />
-            </button>
+            />
           </div>
         </div>
         <div className="footer_ui_row">
@@ -112,20 +116,15 @@ export function PlayerControls({ view, actions, menu, setMenu, opacity }: Player
         </div>
         <div className="footer_ui_row bottom_row">
           <div className="bottom_row_side">
-            <button
-              className="bottom_row_episodes bottom_row_part no350"
-              onClick={() => setMenu(toggleTo(menu, 'episodes'))}
-            >
-              <Icon name="horizontal_split" className="bottom_row_episodes_icon" />
-              Сезоны и серии
-            </button>
-            <button
-              className="bottom_row_episodes bottom_row_part no350"
-              onClick={() => setMenu(toggleTo(menu, 'translations'))}
-            >
-              <Icon name="language_japanese_kana" className="bottom_row_episodes_icon" />
-              Озвучки
-            </button>
+            {PANEL_BUTTONS.map(({ panel, icon, text }) => (
+              <BottomRowButton
+                key={panel}
+                icon={icon}
+                onClick={() => setMenu(toggleTo(menu, panel))}
+              >
+                {text}
+              </BottomRowButton>
+            ))}
           </div>
           <div className="bottom_row_side">
             <ManualSkipButton position={view.position} seekTo={actions.seekTo} />

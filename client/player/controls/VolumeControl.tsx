@@ -1,4 +1,4 @@
-import { Icon } from '../../core/ui/Icon';
+import { FooterButton } from './FooterButton';
 import { usePointerBar } from './usePointerBar';
 
 const DEFAULT_VOLUME = 75;
@@ -14,13 +14,11 @@ export function VolumeControl({
   const { bar, pointer, fraction, handlers } = usePointerBar((picked) => setVolume(picked * 100));
   return (
     <div className="footer_ui_volume">
-      <button
-        className="f_ui_btn"
-        aria-label={volume === 0 ? 'Включить звук' : 'Выключить звук'}
+      <FooterButton
+        icon={volume === 0 ? 'no_sound' : 'volume_up'}
+        label={volume === 0 ? 'Включить звук' : 'Выключить звук'}
         onClick={() => setVolume(volume === 0 ? DEFAULT_VOLUME : 0)}
-      >
-        <Icon name={volume === 0 ? 'no_sound' : 'volume_up'} />
-      </button>
+      />
       <div className="volume_timeline" ref={bar} data-testid="volume" {...handlers}>
         <div className="volume_timeline_current" style={{ width: `${volume}%` }} />
         {pointer.hovering && (

@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import { getSkipTime } from '../../core/persistence/preferenceHelpers';
 import { DEFAULT_SKIP_TIME } from '../../core/persistence/storageKeys';
-import { Icon } from '../../core/ui/Icon';
+import { BottomRowButton } from '../controls/BottomRowButton';
 
 interface ManualSkipButtonProps {
   position: number;
@@ -13,12 +13,8 @@ interface ManualSkipButtonProps {
 export function ManualSkipButton({ position, seekTo }: ManualSkipButtonProps) {
   const [step] = useState(() => getSkipTime() || DEFAULT_SKIP_TIME);
   return (
-    <button
-      className="bottom_row_episodes bottom_row_part no350"
-      onClick={() => seekTo(position + step)}
-    >
-      <Icon name="fast_forward" className="bottom_row_episodes_icon" />
+    <BottomRowButton icon="fast_forward" onClick={() => seekTo(position + step)}>
       {`+${step} (сек)`}
-    </button>
+    </BottomRowButton>
   );
 }
