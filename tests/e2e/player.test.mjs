@@ -1,42 +1,34 @@
-// The client's own player in the real window against the stand-in service: an episode plays
-// from the saved position, quality, voice-over and next-episode choices, keys, full screen,
-// the messages for missing and signed-in-only sources, a plain mp4 and an MPEG-TS stream.
+// The client's own player in the real window against the stand-in service, opened from the title
+// page as a viewer does: an episode plays from the saved position, quality, voice-over and
+// next-episode choices, keys, full screen, the desktop's media controls, the speed panel, the
+// timeline and the volume bar under the pointer, picture-in-picture, the messages for missing and
+// signed-in-only sources, a plain mp4 and an MPEG-TS stream.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
-import { requests } from './lib/requestLog.mjs';
 import {
   clickText,
   fetched,
+  goHome,
+  minutesAndSeconds,
   mprisCall,
   mprisProperty,
-  openPage,
   openPlayer,
   playerMessage,
   playsPast,
   pressKey,
+  startEpisode,
   videoState,
 } from './lib/player.mjs';
-import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { mouse, moveTo, pointAlong, press, release, scrollWheel } from './lib/pointer.mjs';
+import { requests } from './lib/requestLog.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 describe('player', () => {
-  let service;
-  let app;
-  before(async () => {
-    service = await startService();
-    app = await launchApp({ config: service.config });
-    await signInWithPassword(app.session, 'demo', 'demo12345');
-    await shellShown(app.session);
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-  });
+  const app = signedInApp({ ownBus: true });
 
-  it('plays an episode from the saved position, then switches quality, voice-over and episode', async () => {
-    const { session } = app;
+  it('the watch button plays the episode from the saved position, then switches quality, voice-over and episode', async () => {
+    const { session, service } = app;
     await openPlayer(session, service, 1, { animeId: 1, episode: 2, time: 15 });
     await playsPast(session, 15.5, 'the resumed episode');
     assert.equal((await session.execute('return document.querySelectorAll(".side-navigation").length')), 0);
@@ -70,7 +62,7 @@ describe('player', () => {
   });
 
   it('answers keys: seek, volume, mute and full screen', async () => {
-    const { session } = app;
+    const { session, service } = app;
     await playsPast(session, 1);
     const before = await videoState(session);
     await pressKey(session, 'ArrowRight');
@@ -106,22 +98,109 @@ describe('player', () => {
   });
 
   it('is a desktop media player on the session bus while the player is shown', async () => {
-    const { session } = app;
+    const { session, service } = app;
     await playsPast(session, 1);
-    await session.waitFor(() => mprisProperty('Metadata').includes('3 серия'), 'the episode in the metadata');
-    assert.match(mprisProperty('Metadata'), /Сад медных облаков/);
-    assert.equal(mprisCall('PlayPause').trim(), '()');
+    await session.waitFor(() => mprisProperty(app.bus, 'Metadata').includes('3 серия'), 'the episode in the metadata');
+    assert.match(mprisProperty(app.bus, 'Metadata'), /Сад медных облаков/);
+    assert.equal(mprisCall(app.bus, 'PlayPause').trim(), '()');
     await session.waitFor(async () => (await videoState(session)).paused, 'the video paused from the bus');
-    await session.waitFor(() => mprisProperty('PlaybackStatus').includes('Paused'), 'the paused status');
-    mprisCall('Play');
+    await session.waitFor(() => mprisProperty(app.bus, 'PlaybackStatus').includes('Paused'), 'the paused status');
+    mprisCall(app.bus, 'Play');
     await playsPast(session, 1, 'the video playing again from the bus');
 
-    await openPage(session, 'index');
-    await session.waitFor(() => mprisProperty('PlaybackStatus').startsWith('error'), 'the player gone from the bus');
+    await goHome(session);
+    await session.waitFor(() => mprisProperty(app.bus, 'PlaybackStatus').startsWith('error'), 'the player gone from the bus');
+  });
+
+  it('an episode row starts the episode; picture-in-picture, volume bar, speed panel and timeline answer the viewer', async () => {
+    const { session, service } = app;
+    await startEpisode(session, service, 1, 1);
+    await playsPast(session, 1, 'episode 1 started from its row');
+    assert.ok((await fetched(service, '/vs/kodik/additional/1/1?')).length > 0, 'the sources of episode 1');
+
+    // Picture-in-picture where the web view offers it; WebKitGTK offers none, and there the button
+    // leaves the video playing in the window without a message.
+    const offered = await session.execute('return !!document.pictureInPictureEnabled');
+    await session.click(await session.find('[aria-label="Картинка в картинке"]'));
+    if (offered) {
+      await session.waitFor(() => session.execute('return !!document.pictureInPictureElement'), 'picture-in-picture');
+      await session.click(await session.find('[aria-label="Картинка в картинке"]'));
+      await session.waitFor(() => session.execute('return !document.pictureInPictureElement'), 'back in the window');
+    } else {
+      const clicked = await videoState(session);
+      await playsPast(session, clicked.time + 1, 'the video still playing in the window');
+      assert.equal(await session.execute('return document.pictureInPictureElement ?? null'), null);
+      assert.equal(await playerMessage(session), '');
+    }
+
+    // Volume: hovering the mute button opens the bar; pressing and dragging on it sets the volume.
+    await session.hover(await session.find('.footer_ui_volume .f_ui_btn'));
+    await session.waitFor(
+      () => session.execute('return document.querySelector(".volume_timeline").getBoundingClientRect().width === 70'),
+      'the opened volume bar',
+    );
+    const quiet = await pointAlong(session, '.volume_timeline', 0.2);
+    const loud = await pointAlong(session, '.volume_timeline', 0.6);
+    await mouse(session, moveTo(quiet), press, moveTo(loud));
+    await session.waitFor(
+      async () => Math.abs((await videoState(session)).volume - loud.fraction) < 0.001,
+      'the volume following the drag',
+    );
+    assert.equal(
+      await session.execute('return document.querySelector(".volume_timeline_current").style.width'),
+      `${loud.fraction * 100}%`,
+    );
+    await mouse(session, release);
+    assert.equal(Number(await session.execute('return localStorage.getItem("volume")')), loud.fraction * 100);
+
+    // Speed: settings -> "Скорость воспроизведения", the wheel scrolls the list down to 1.5; shown
+    // as the active speed next time.
+    await session.click(await session.find('.settings_button'));
+    await clickText(session, '.settings .button', 'Скорость воспроизведения');
+    await scrollWheel(session, await pointAlong(session, '.settings.speed', 0.5), 100);
+    await session.waitFor(
+      () => session.execute(`const list = document.querySelector('.settings.speed .video_obj_content');
+        return list.scrollTop + list.clientHeight >= list.scrollHeight;`),
+      'the speeds scrolled to the end',
+    );
+    await clickText(session, '.settings.speed .button', /^1\.5$/);
+    await session.waitFor(async () => (await videoState(session)).rate === 1.5, 'playback at 1.5');
+    assert.equal(await session.execute('return document.querySelector(".settings")'), null, 'the menu closed');
+    await session.click(await session.find('.settings_button'));
+    await clickText(session, '.settings .button', 'Скорость воспроизведения');
+    assert.equal(await session.execute('return document.querySelector(".settings.speed .active").textContent'), '1.5');
+    await clickText(session, '.settings.speed .button', /^1$/);
+    await session.waitFor(async () => (await videoState(session)).rate === 1, 'playback at 1');
+
+    // Timeline: the bubble shows the time under the pointer without seeking; a drag seeks as it goes.
+    const { duration } = await videoState(session);
+    const late = await pointAlong(session, '.ui_timeline', 0.9);
+    await mouse(session, moveTo(late));
+    const bubble = await session.waitFor(
+      () => session.execute('const bubble = document.querySelector(".cursor_time"); return bubble && bubble.textContent;'),
+      'the time bubble',
+    );
+    assert.ok(bubble.startsWith(minutesAndSeconds(Math.round(duration * late.fraction))), bubble);
+    assert.ok((await videoState(session)).time < duration * late.fraction - 5, 'hovering does not seek');
+
+    const target = (point) => Math.round(duration * point.fraction);
+    const near = (point) => async () => {
+      const { time } = await videoState(session);
+      return time >= target(point) - 0.5 && time < target(point) + 3;
+    };
+    const start = await pointAlong(session, '.ui_timeline', 0.5);
+    const ahead = await pointAlong(session, '.ui_timeline', 0.8);
+    const back = await pointAlong(session, '.ui_timeline', 0.3);
+    assert.ok((await videoState(session)).time < target(ahead) - 5, 'the video short of where the drag goes');
+    await mouse(session, moveTo(start), press, moveTo(ahead));
+    await session.waitFor(near(ahead), 'the video following the held pointer');
+    await mouse(session, moveTo(back), release);
+    await session.waitFor(near(back), 'the video back where the drag ended');
+    await playsPast(session, target(back) + 0.5, 'playback on from there');
   });
 
   it('tells the viewer when a voice-over has no sources or only for signed-in viewers', async () => {
-    const { session } = app;
+    const { session, service } = app;
     await openPlayer(session, service, 11);
     await session.waitFor(
       async () => (await playerMessage(session)) === 'Видеоматериал доступен только для зарегистрированных пользователей.',
@@ -137,7 +216,7 @@ describe('player', () => {
   });
 
   it('plays a plain mp4 directly', async () => {
-    const { session } = app;
+    const { session, service } = app;
     await openPlayer(session, service, 16);
     const mp4 = await playsPast(session, 1, 'the mp4 source');
     assert.match(mp4.src, /\/mp4\/clip\d\.mp4$/);
@@ -146,7 +225,7 @@ describe('player', () => {
   // Reported, not yet required: in about one run in four the MPEG-TS stream does not start after
   // the quality switch, a case the stall watchdog does not cover (nothing is playing yet).
   it('plays an MPEG-TS stream through the engine', { todo: 'an MPEG-TS start after a quality switch sometimes never begins' }, async () => {
-    const { session } = app;
+    const { session, service } = app;
     await session.execute('localStorage.setItem("translation_6", "AniStar")');
     await openPlayer(session, service, 6);
     await playsPast(session, 1, 'the Kodik 720 source');

@@ -1,46 +1,18 @@
 // Skip moments, progress reports and the way to the outside player, in the client's own player
 // against the stand-in: title 1, AniLibria, has a moderated ending from 30 to 38 s.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
-import { writeCacheFile } from './lib/catalogue.mjs';
-import { prepareHome } from './lib/home.mjs';
-import { clickText, openPage, openPlayer, playsPast, pressKey, videoState } from './lib/player.mjs';
+import { clickText, demoToken, goHome, openPlayer, playsPast, pressKey, videoState } from './lib/player.mjs';
+import { mouse, moveTo } from './lib/pointer.mjs';
 import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 const SAVE = { path: '/api/episodes/saves/save', method: 'POST' };
 
-async function signedInToken(service) {
-  const response = await fetch(`${service.base}/api/app2/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ username: 'demo', password: 'demo12345' }),
-  });
-  return (await response.json()).accessToken;
-}
-
 describe('skip moments and progress', () => {
-  let service;
-  let app;
-  let home;
-  before(async () => {
-    service = await startService();
-    ({ home } = prepareHome());
-    // One earlier opening ended with a skip.
-    writeCacheFile(home, 'local-storage.json', { skip_module_last_actions: 'skip' });
-    app = await launchApp({ config: service.config, home });
-    await signInWithPassword(app.session, 'demo', 'demo12345');
-    await shellShown(app.session);
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-    if (home) rmSync(home, { recursive: true, force: true });
-  });
+  // One earlier opening ended with a skip.
+  const app = signedInApp({ cacheFiles: { 'local-storage.json': { skip_module_last_actions: 'skip' } } });
 
   const moduleShown = (session) =>
     session.execute(`const module = document.querySelector('.skips_module');
@@ -51,10 +23,10 @@ describe('skip moments and progress', () => {
         time: document.querySelector('.video_container_video').currentTime };`);
 
   it('offers the ending 2 s early, "Пропустить" seeks past it, and a save arrives with the right body', async () => {
-    const { session } = app;
-    const before = await lastRequestId(service);
+    const { session, service } = app;
     await openPlayer(session, service, 1, { animeId: 1, episode: 1, time: 24 });
     const opened = Date.now() / 1000;
+    const before = await lastRequestId(service);
     // The opening may be offered for the moment before the saved position is reached.
     const shown = await session.waitFor(async () => {
       const state = await moduleShown(session);
@@ -64,6 +36,13 @@ describe('skip moments and progress', () => {
     assert.equal(shown.bar, null, 'no countdown after one earlier skip');
     assert.ok(shown.time >= 27.5 && shown.time < 30, `offered at ${shown.time} s`);
 
+    // Faded controls leave the buttons low and out of reach: the viewer moves the mouse first.
+    await mouse(session, moveTo({ x: 500, y: 300 }), moveTo({ x: 520, y: 320 }));
+    await session.waitFor(
+      () => session.execute(`const raised = document.querySelector('.skips_module.active');
+        return !!raised && getComputedStyle(raised).bottom === '160px' && getComputedStyle(raised).opacity === '1';`),
+      'the skip buttons raised over the controls',
+    );
     await clickText(session, '.skips_module_button', 'Пропустить');
     await playsPast(session, 38, 'playback after the ending');
     await session.waitFor(async () => !(await moduleShown(session)), 'the buttons gone');
@@ -76,7 +55,7 @@ describe('skip moments and progress', () => {
     assert.ok(body.time >= 24 && body.time <= body.duration && body.duration >= 38, JSON.stringify(body));
 
     // The same facts reach the events channel: the viewer's presence record in the stand-in.
-    const token = await signedInToken(service);
+    const token = await demoToken(service);
     const presence = await session.waitFor(async () => {
       const answer = await fetch(`${service.base}/api/events/presense?users=demo`, {
         headers: { Authorization: `Bearer ${token}` },
@@ -88,9 +67,8 @@ describe('skip moments and progress', () => {
   });
 
   it('after two skips the next ending is skipped by itself after 5 s; pausing holds the countdown', async () => {
-    const { session } = app;
-    await openPage(session, 'index');
-    await shellShown(session);
+    const { session, service } = app;
+    await goHome(session);
     await openPlayer(session, service, 1, { animeId: 1, episode: 1, time: 26 });
     const shown = await session.waitFor(async () => {
       const state = await moduleShown(session);
@@ -115,7 +93,7 @@ describe('skip moments and progress', () => {
   });
 
   it('the settings open the title in the outside player', async () => {
-    const { session } = app;
+    const { session, service } = app;
     await session.click(await session.find('.settings_button'));
     await clickText(session, '.settings .button', 'Остальное');
     await clickText(session, '.settings .button', 'Смотреть в плеере Kodik');

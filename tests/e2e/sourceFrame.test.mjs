@@ -1,29 +1,16 @@
 // The outside player in a frame: its address from the service, progress saved from the messages
 // the stand-in's outside player posts, messages of a foreign frame ignored, the full-screen hotspot.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
-import { dispatchActions } from './lib/appStore.mjs';
-import { waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { clickText, openPlayer } from './lib/player.mjs';
+import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 const TITLE_ID = 1;
 
 describe('outside player frame', () => {
-  let service;
-  let app;
-  before(async () => {
-    service = await startService();
-    app = await launchApp({ config: service.config });
-    await signInWithPassword(app.session, 'demo', 'demo12345');
-    await shellShown(app.session);
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-  });
+  const app = signedInApp();
 
   const frameBox = (session) =>
     session.execute(`const frame = document.querySelector('.iframe_player');
@@ -31,17 +18,19 @@ describe('outside player frame', () => {
       return { top: box.top, height: box.height, width: box.width, windowHeight: innerHeight, windowWidth: innerWidth };`);
 
   it('saves the position the outside player reports and ignores a foreign frame', async () => {
-    const { session } = app;
-    const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${TITLE_ID}`)).json();
+    const { session, service } = app;
     const data = await (await fetch(`${service.base}/vs/kodik/player/${TITLE_ID}/data`)).json();
     const first = data.episodes[0];
 
-    await dispatchActions(session, [
-      { type: 'common/setCurrentAnime', payload: title },
-      { type: 'common/setPage', payload: 'player-kodik' },
-    ]);
+    // From the title page into the own player, then its settings: "Остальное" -> the outside player.
+    await openPlayer(session, service, TITLE_ID);
+    await session.click(await session.find('.settings_button'));
+    await clickText(session, '.settings .button', 'Остальное');
+    await clickText(session, '.settings .button', 'Смотреть в плеере Kodik');
     const opened = Date.now() / 1000;
     await session.waitForSelector('iframe.iframe_player', 15000);
+    // The own player is closed now: every later save comes from the outside player's messages.
+    const since = await lastRequestId(service);
     const src = await session.execute(`return document.querySelector('.iframe_player').src`);
     assert.equal(src, `${service.base}/vs/kodik/player/${TITLE_ID}`);
 
@@ -56,7 +45,7 @@ describe('outside player frame', () => {
         'parent.postMessage({ key: "kodik_player_duration_update", value: "4321" }, "*"); }, 100);<\\/script>';
       document.body.appendChild(foreign);`);
 
-    const [save] = await waitForRequests(service, { path: '/api/episodes/saves/save', method: 'POST', timeout: 60000 });
+    const [save] = await waitForRequests(service, { path: '/api/episodes/saves/save', method: 'POST', after: since, timeout: 60000 });
     assert.ok(save.at - opened >= 14, `the first save came ${save.at - opened} s after opening`);
     const body = JSON.parse(save.body);
     assert.deepEqual(Object.keys(body), ['anime_id', 'number', 'translation', 'time', 'duration']);

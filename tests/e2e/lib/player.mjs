@@ -1,48 +1,93 @@
-// Steps of the player journeys: opening the player as the title page does, and reading the
-// video element.
+// Steps of the player journeys: opening a title and starting an episode as a viewer does, reading
+// the video element, and using the controls with the pointer and the keyboard.
 import { execFileSync } from 'node:child_process';
 
+import { clickCard, openFromRail, waitForTitlePage } from './catalogue.mjs';
 import { requests } from './requestLog.mjs';
+import { clickButton, shellShown } from './signIn.mjs';
 
-// Opens page "player" the way the title page's watch button does: the title becomes current,
-// the page properties carry its id and the saved position, then the page changes. The page's
-// store is reached through React's root (test-only; the product has no hook for it).
-const dispatchScript = (actions) => `const root = document.getElementById('root');
-     const key = Object.keys(root).find((name) => name.startsWith('__reactContainer$'));
-     const queue = [root[key]];
-     let store;
-     while (queue.length && !store) {
-       const fiber = queue.shift();
-       if (!fiber) continue;
-       if (fiber.memoizedProps && fiber.memoizedProps.store && fiber.memoizedProps.store.dispatch) store = fiber.memoizedProps.store;
-       queue.push(fiber.child, fiber.sibling);
-     }
-     ${actions}`;
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
-export async function openPlayer(session, service, titleId, watchSave) {
+// "mm:ss", as the client writes a position.
+export const minutesAndSeconds = (seconds) =>
+  `${String(Math.floor(seconds / 60)).padStart(2, '0')}:${String(Math.floor(seconds % 60)).padStart(2, '0')}`;
+
+// Leaves the player (or any page) for the home page through the title bar's home button.
+export async function goHome(session) {
+  await clickButton(session, 'Главная');
+  await shellShown(session);
+}
+
+// A fresh access token of the demo viewer, for asking the service directly.
+export async function demoToken(service) {
+  const login = await fetch(`${service.base}/api/app2/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username: 'demo', password: 'demo12345' }),
+  });
+  return (await login.json()).accessToken;
+}
+
+// Stores a position in the service as if the viewer had stopped there on another device.
+export async function saveProgress(service, { animeId, episode, time }) {
+  const saved = await fetch(`${service.base}/api/episodes/saves/save`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${await demoToken(service)}` },
+    body: JSON.stringify({ anime_id: animeId, number: episode, translation: 'AniLibria', time, duration: 40 }),
+  });
+  if (!saved.ok) throw new Error(`saving the position: ${saved.status}`);
+}
+
+// Finds the title by its name on the search page, leaving the player first when it is shown, and
+// runs `beforeOpening` before the viewer clicks its card.
+export async function openTitle(session, service, titleId, beforeOpening = async () => undefined) {
   const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${titleId}`)).json();
-  await session.execute(
-    dispatchScript(`const [title, watchSave] = arguments;
-     store.dispatch({ type: 'common/setCurrentAnime', payload: title });
-     store.dispatch({ type: 'common/setPageProps', payload: watchSave ? { id: title.id, watch_save: watchSave } : { id: title.id } });
-     store.dispatch({ type: 'common/setPage', payload: 'player' });`),
-    [title, watchSave ?? null],
-  );
-  await session.waitForSelector('[data-testid="player-screen"] video', 15000);
+  if ((await session.findAll('[data-testid="player-screen"]')).length) await goHome(session);
+  await openFromRail(session, 'Поиск');
+  const box = await session.waitForSelector('.search_input', 15000);
+  await session.clear(box);
+  await session.type(box, title.titles.russian);
+  await session.waitForSelector(`.search-page .title-card[data-title-id="${titleId}"]`, 20000);
+  await beforeOpening();
+  await clickCard(session, titleId);
+  return title;
+}
+
+const playerShown = (session) => session.waitForSelector('[data-testid="player-screen"] video', 15000);
+
+// Opens the title's page and presses its watch button. With `watchSave` the service first holds
+// that position, and the button must show it before it is pressed.
+export async function openPlayer(session, service, titleId, watchSave) {
+  await openTitle(session, service, titleId, () => watchSave && saveProgress(service, watchSave));
+  const label = watchSave && `${watchSave.episode} эп. (${minutesAndSeconds(watchSave.time)})`;
+  await waitForTitlePage(session, titleId, (page) => !label || page.buttons[0] === label, label || 'the watch button');
+  await session.click(await session.find('.immersive-list-watch-button'));
+  await playerShown(session);
+}
+
+// Opens the title's page and clicks the row of the episode with this number.
+export async function startEpisode(session, service, titleId, number) {
+  await openTitle(session, service, titleId);
+  await waitForTitlePage(session, titleId, (page) => page.episodes.length > 0, 'the episode rows');
+  await clickText(session, '.immersive-list-episode', `${number} эпизод`);
+  await playerShown(session);
 }
 
 export const videoState = (session) =>
   session.execute(`const v = document.querySelector('.video_container_video');
-    return v && { time: v.currentTime, paused: v.paused, src: v.currentSrc, volume: v.volume,
+    return v && { time: v.currentTime, duration: v.duration, rate: v.playbackRate, paused: v.paused, src: v.currentSrc, volume: v.volume,
       frames: v.getVideoPlaybackQuality ? v.getVideoPlaybackQuality().totalVideoFrames : 0,
       width: v.videoWidth, ready: v.readyState };`);
 
-// Waits until the video plays past `seconds` with a decoded frame on screen.
+// Waits until the video plays past `seconds` with decoded frames on screen.
 export async function playsPast(session, seconds, what = `playback past ${seconds} s`) {
   return session.waitFor(
     async () => {
       const state = await videoState(session);
-      return state && !state.paused && state.time > seconds && state.width > 0 && state.ready >= 2 && state;
+      const playing = state && !state.paused && state.time > seconds && state.width > 0 && state.frames > 0 && state.ready >= 2;
+      // The state seen last is told when the wait runs out.
+      if (!playing) throw new Error(JSON.stringify(state));
+      return state;
     },
     what,
     40000,
@@ -52,19 +97,21 @@ export async function playsPast(session, seconds, what = `playback past ${second
 export const playerMessage = (session) =>
   session.execute(`const pill = document.querySelector('.player_alert'); return pill ? pill.textContent : null;`);
 
-// Clicks the first element matching the selector whose text contains `text`.
+// Clicks (a WebDriver click) the first element matching the selector whose text contains `text`,
+// or whose whole trimmed text matches it when it is a regular expression. The text is read from
+// the document, so that controls faded out while the video plays are found too.
 export async function clickText(session, selector, text) {
-  await session.waitFor(
-    () =>
-      session.execute(
-        `const found = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.includes(arguments[1]));
-         if (!found) return false;
-         found.click();
-         return true;`,
-        [selector, text],
-      ),
-    `${selector} with "${text}"`,
-  );
+  const pattern = text instanceof RegExp ? { source: text.source, flags: text.flags } : null;
+  const found = await session.waitFor(async () => {
+    const element = await session.execute(
+      `const [selector, text, pattern] = arguments;
+       const matches = (shown) => (pattern ? new RegExp(pattern.source, pattern.flags).test(shown.trim()) : shown.includes(text));
+       return [...document.querySelectorAll(selector)].find((e) => matches(e.textContent)) || null;`,
+      [selector, pattern ? null : text, pattern],
+    );
+    return element && element[ELEMENT];
+  }, `${selector} with "${text}"`);
+  await session.click(found);
 }
 
 const KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Escape: '\uE00C' };
@@ -81,29 +128,19 @@ export function pressKey(session, key) {
 export const fetched = async (service, part) =>
   (await requests(service, { contains: part, method: 'GET' })).map((entry) => entry.path);
 
-// Leaves the player for another page, as the title bar's home button does.
-export async function openPage(session, page) {
-  await session.execute(dispatchScript(`store.dispatch({ type: 'common/setPage', payload: arguments[0] });`), [page]);
-}
-
-// Calls the player's MPRIS interface on the session bus, as the desktop's media keys do; the
-// answer, or the error text when the call fails.
-export function mprisCall(method, ...args) {
+// Calls the player's MPRIS interface on the bus (from signedInApp's `ownBus`), as the desktop's
+// media keys do; the answer, or the error text when the call fails.
+function mpris(bus, method, args) {
   try {
-    return execFileSync('gdbus', ['call', '--session', '--dest', 'org.mpris.MediaPlayer2.kivora',
-      '--object-path', '/org/mpris/MediaPlayer2', '--method', `org.mpris.MediaPlayer2.Player.${method}`, ...args],
+    return execFileSync('gdbus', ['call', '--address', bus.address, '--dest', 'org.mpris.MediaPlayer2.kivora',
+      '--object-path', '/org/mpris/MediaPlayer2', '--method', method, ...args],
       { encoding: 'utf8', timeout: 10000, stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (error) {
     return `error: ${error.stderr || error.message}`;
   }
 }
 
-export function mprisProperty(name) {
-  try {
-    return execFileSync('gdbus', ['call', '--session', '--dest', 'org.mpris.MediaPlayer2.kivora',
-      '--object-path', '/org/mpris/MediaPlayer2', '--method', 'org.freedesktop.DBus.Properties.Get',
-      'org.mpris.MediaPlayer2.Player', name], { encoding: 'utf8', timeout: 10000, stdio: ['ignore', 'pipe', 'pipe'] });
-  } catch (error) {
-    return `error: ${error.stderr || error.message}`;
-  }
-}
+export const mprisCall = (bus, method, ...args) => mpris(bus, `org.mpris.MediaPlayer2.Player.${method}`, args);
+
+export const mprisProperty = (bus, name) =>
+  mpris(bus, 'org.freedesktop.DBus.Properties.Get', ['org.mpris.MediaPlayer2.Player', name]);
