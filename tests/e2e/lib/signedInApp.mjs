@@ -3,12 +3,11 @@
 import { rmSync } from 'node:fs';
 import { after, before } from 'node:test';
 
-import { launchApp } from './app.mjs';
 import { writeCacheFile } from './catalogue.mjs';
 import { prepareHome } from './home.mjs';
 import { startSessionBus } from './keyring.mjs';
 import { startService } from './service.mjs';
-import { shellShown, signInWithPassword } from './signIn.mjs';
+import { launchSignedIn } from './signIn.mjs';
 
 // Call inside describe(); the returned object holds `service`, `app` and `session` once the
 // steps run. `cacheFiles` (name -> JSON value) are written to the cache folder before the start.
@@ -25,10 +24,8 @@ export function signedInApp({ cacheFiles, ownBus = false } = {}) {
       for (const [name, value] of Object.entries(cacheFiles)) writeCacheFile(home, name, value);
     }
     const env = context.bus ? { DBUS_SESSION_BUS_ADDRESS: context.bus.address } : {};
-    context.app = await launchApp({ config: context.service.config, home, env });
+    context.app = await launchSignedIn(context.service, { home, env });
     context.session = context.app.session;
-    await signInWithPassword(context.session, 'demo', 'demo12345');
-    await shellShown(context.session);
   });
   after(async () => {
     await context.app?.close();
