@@ -10,6 +10,7 @@ import {
   clickText,
   fetched,
   goHome,
+  messageShown,
   minutesAndSeconds,
   mprisCall,
   mprisProperty,
@@ -17,6 +18,7 @@ import {
   playerMessage,
   playsPast,
   pressKey,
+  recordPlayerMessages,
   startEpisode,
   videoState,
 } from './lib/player.mjs';
@@ -202,17 +204,13 @@ describe('player', () => {
   it('tells the viewer when a voice-over has no sources or only for signed-in viewers', async () => {
     const { session, service } = app;
     await openPlayer(session, service, 11);
-    await session.waitFor(
-      async () => (await playerMessage(session)) === 'Видеоматериал доступен только для зарегистрированных пользователей.',
-      'the signed-in-only message',
-    );
+    await recordPlayerMessages(session);
+    await messageShown(session, 'Видеоматериал доступен только для зарегистрированных пользователей.');
     await openPlayer(session, service, 20);
     await clickText(session, '.bottom_row_episodes', 'Озвучки');
+    await recordPlayerMessages(session);
     await clickText(session, '.translations .episode_button', 'Dream Cast');
-    await session.waitFor(
-      async () => (await playerMessage(session)) === 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.',
-      'the not-found message',
-    );
+    await messageShown(session, 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.');
   });
 
   it('plays a plain mp4 directly', async () => {

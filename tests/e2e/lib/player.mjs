@@ -97,6 +97,22 @@ export async function playsPast(session, seconds, what = `playback past ${second
 export const playerMessage = (session) =>
   session.execute(`const pill = document.querySelector('.player_alert'); return pill ? pill.textContent : null;`);
 
+// From now on every text the player's message pill shows is kept in the page (the one it shows
+// now first), so that a message cleared by an earlier message's timer is not missed.
+export const recordPlayerMessages = (session) =>
+  session.execute(`const pill = document.querySelector('.player_alert');
+    window.shownMessages = [pill.textContent];
+    new MutationObserver(() => window.shownMessages.push(pill.textContent))
+      .observe(pill, { childList: true, characterData: true, subtree: true });`);
+
+// Waits until the pill has shown `text` since the recording began.
+export const messageShown = (session, text) =>
+  session.waitFor(async () => {
+    const shown = await session.execute('return window.shownMessages');
+    if (!shown.includes(text)) throw new Error(JSON.stringify(shown));
+    return true;
+  }, `the message "${text}"`, 20000);
+
 // Clicks (a WebDriver click) the first element matching the selector whose text contains `text`,
 // or whose whole trimmed text matches it when it is a regular expression. The text is read from
 // the document, so that controls faded out while the video plays are found too.
