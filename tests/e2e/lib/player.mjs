@@ -77,7 +77,8 @@ export const videoState = (session) =>
   session.execute(`const v = document.querySelector('.video_container_video');
     return v && { time: v.currentTime, duration: v.duration, rate: v.playbackRate, paused: v.paused, src: v.currentSrc, volume: v.volume,
       frames: v.getVideoPlaybackQuality ? v.getVideoPlaybackQuality().totalVideoFrames : 0,
-      width: v.videoWidth, ready: v.readyState };`);
+      width: v.videoWidth, ready: v.readyState, seeking: v.seeking,
+      buffered: [...Array(v.buffered.length).keys()].map((i) => [v.buffered.start(i), v.buffered.end(i)]) };`);
 
 // Waits until the video plays past `seconds` with decoded frames on screen.
 export async function playsPast(session, seconds, what = `playback past ${seconds} s`) {
