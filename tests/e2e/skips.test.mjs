@@ -30,7 +30,8 @@ describe('skip moments and progress', () => {
     // The opening may be offered for the moment before the saved position is reached.
     const shown = await session.waitFor(async () => {
       const state = await moduleShown(session);
-      return state?.time >= 27 && state;
+      if (state?.time >= 27) return state;
+      throw new Error(JSON.stringify({ module: state, video: await videoState(session) }));
     }, 'the skip buttons of the ending', 30000);
     assert.deepEqual(shown.labels, ['Смотреть заставку', 'Пропустить']);
     assert.equal(shown.bar, null, 'no countdown after one earlier skip');
