@@ -96,7 +96,9 @@ describe('player', () => {
       'a save of episode 3 in AniDUB',
       30000,
     );
-    assert.ok((await saves()).every((body) => body.anime_id === 1 && body.time > 0));
+    // A tick right after the switch to episode 3 may find it at 0.1 s, saved as 0.
+    const all = await saves();
+    assert.ok(all.every((body) => body.anime_id === 1 && Number.isInteger(body.time) && body.time >= 0), JSON.stringify(all));
   });
 
   it('is a desktop media player on the session bus while the player is shown', async () => {
