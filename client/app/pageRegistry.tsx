@@ -1,5 +1,4 @@
 import type { PageScreens } from '../core/navigation/PageScreens';
-import { PageTransition } from '../core/navigation/PageTransition';
 import { PlayerScreen } from '../player/screen/PlayerScreen';
 import { SourcePlayerPage } from '../player/sourceFrame/SourcePlayerPage';
 import { FriendsPage } from '../screens/friends/FriendsPage';
@@ -9,10 +8,11 @@ import { ProfilePage } from '../screens/profile/ProfilePage';
 import { SearchPage } from '../screens/search/SearchPage';
 import { SettingsPage } from '../screens/settings/SettingsPage';
 import { TitlePage } from '../screens/title/TitlePage';
+import { TransitionToPage } from './TransitionToPage';
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {
-  loading: PageTransition,
+  loading: TransitionToPage,
   index: HomePage,
   anime: TitlePage,
   search: SearchPage,

@@ -10,6 +10,7 @@ import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKey
 import { ONLY_AUTH } from '../sources/videoSource';
 import { ENGINE_CONFIG } from './engineConfig';
 import { engineErrorAction } from './engineErrorAction';
+import { engineSupported } from './engineSupport';
 import { clampVolume, seekTarget } from './seekTarget';
 import { freshStallState, sampleOf, STALL_CHECK_MS, stallNudgeTarget } from './stallWatchdog';
 
@@ -18,6 +19,10 @@ export const ONLY_AUTH_MESSAGE =
   'Видеоматериал доступен только для зарегистрированных пользователей.';
 const INITIAL_DURATION = 3599;
 const BUFFER_CLEAR_DELAY_MS = 500;
+// A new source stands at its first buffered moment, a little after 0, when it can play: a seek
+// asked before then to where it already stands (the start of an episode) is not made, as it
+// would only hold the first frame back.
+const SAME_SPOT_SECONDS = 0.5;
 
 // What the screen draws of the playback.
 export interface PlaybackView {
@@ -54,8 +59,6 @@ export const initialView = (): PlaybackView => ({
   volume: storedVolume(),
 });
 
-const canUseEngine = () => Hls.isSupported();
-
 // The one video element of the player screen and its HLS engine. Live values are read by timers
 // and key handlers at the moment they run; the displayed ones go to the screen through onView.
 export class PlaybackController {
@@ -64,6 +67,8 @@ export class PlaybackController {
   private engine: Hls | undefined;
   private mediaSource: MediaSource | undefined;
   private started = false;
+  // the element has played since the current source was given
+  private sourcePlayed = false;
   // a seek asked before the element could play; made when it can
   private pendingSeek: number | undefined;
   private watchdog: ReturnType<typeof setInterval> | undefined;
@@ -117,7 +122,8 @@ export class PlaybackController {
     }
     if (!video) return;
 
-    if (canUseEngine()) {
+    this.sourcePlayed = false;
+    if (engineSupported()) {
       const engine = this.engine ?? this.createEngine();
       if (address.endsWith('mp4')) {
         if (engine.media) engine.detachMedia();
@@ -265,6 +271,7 @@ export class PlaybackController {
   private readonly onWaiting = () => this.hooks.onView({ buffering: true });
 
   private readonly onPlaying = () => {
+    this.sourcePlayed = true;
     this.hooks.onView({ buffering: false });
     this.hooks.showMessage('');
   };
@@ -273,14 +280,15 @@ export class PlaybackController {
     const video = this.video;
     if (!video || this.pendingSeek === undefined) return;
     if (Number.isFinite(video.duration)) this.live.duration = video.duration;
-    video.currentTime = Math.min(this.pendingSeek, this.live.duration);
+    const target = Math.min(this.pendingSeek, this.live.duration);
     this.pendingSeek = undefined;
+    if (Math.abs(target - video.currentTime) >= SAME_SPOT_SECONDS) video.currentTime = target;
   };
 
   private readonly checkStall = () => {
     const video = this.video;
     if (!video) return;
-    const target = stallNudgeTarget(this.stall, sampleOf(video));
+    const target = stallNudgeTarget(this.stall, sampleOf(video, this.sourcePlayed));
     if (target === undefined) return;
     console.warn(
       `Воспроизведение стоит на ${video.currentTime.toFixed(2)} с, продолжаем с ${target.toFixed(2)} с`,

@@ -53,6 +53,7 @@ describe('seekTarget', () => {
 
 describe('stall watchdog', () => {
   const sample = (time: number, extra: Partial<PlaybackSample> = {}): PlaybackSample => ({
+    started: true,
     time,
     paused: false,
     seeking: false,
@@ -108,6 +109,11 @@ describe('stall watchdog', () => {
     [
       'standing at the end of all data waits for loading',
       [sample(30), sample(30), sample(30)],
+      [undefined, undefined, undefined],
+    ],
+    [
+      'a source that has not played yet is starting, not stalled',
+      [sample(0, { started: false }), sample(0, { started: false }), sample(0, { started: false })],
       [undefined, undefined, undefined],
     ],
     [

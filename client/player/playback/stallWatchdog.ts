@@ -1,12 +1,16 @@
 // MPEG-TS streams sometimes stop right after a seek over a hole in the buffer while data lies
 // ahead: the element says it plays, but its time stands still. The watchdog looks once a second
-// and, after two looks without progress, moves playback past the hole.
+// and, after two looks without progress, moves playback past the hole. A source that has not
+// played yet is starting, not stalled: a seek then only delays its first frame (and can leave
+// WebKit's pipeline stuck), so the watchdog leaves it alone.
 
 export const STALL_CHECK_MS = 1000;
 const LOOKS_BEFORE_NUDGE = 2;
 const NUDGE_SECONDS = 0.1;
 
 export interface PlaybackSample {
+  // the element has played since its current source was given
+  started: boolean;
   time: number;
   paused: boolean;
   seeking: boolean;
@@ -25,7 +29,11 @@ export const freshStallState = (): StallState => ({ lastTime: -1, stillLooks: 0 
 // Where to move playback to, or undefined to leave it. Updates the state for the next look.
 export function stallNudgeTarget(state: StallState, sample: PlaybackSample): number | undefined {
   const standing =
-    !sample.paused && !sample.seeking && !sample.ended && sample.time === state.lastTime;
+    sample.started &&
+    !sample.paused &&
+    !sample.seeking &&
+    !sample.ended &&
+    sample.time === state.lastTime;
   state.stillLooks = standing ? state.stillLooks + 1 : 0;
   state.lastTime = sample.time;
   if (state.stillLooks < LOOKS_BEFORE_NUDGE) return undefined;
@@ -41,11 +49,12 @@ export function stallNudgeTarget(state: StallState, sample: PlaybackSample): num
   return target;
 }
 
-export function sampleOf(video: HTMLVideoElement): PlaybackSample {
+export function sampleOf(video: HTMLVideoElement, started: boolean): PlaybackSample {
   const buffered: [number, number][] = [];
   for (let i = 0; i < video.buffered.length; i++)
     buffered.push([video.buffered.start(i), video.buffered.end(i)]);
   return {
+    started,
     time: video.currentTime,
     paused: video.paused,
     seeking: video.seeking,

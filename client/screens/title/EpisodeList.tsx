@@ -18,7 +18,8 @@ export function EpisodeList({ titleId, episodes, busy }: { titleId: number; epis
   return (
     <div className="immersive-list-anime-page-episodes">
       {episodes.map((episode, position) => {
-        const start = () => dispatch(openPlayer(titleId, { animeId: titleId, episode: episode.number, time: 0 }));
+        const start = () =>
+          dispatch(openPlayer(titleId, { animeId: titleId, episode: episode.number, time: 0 }, episodes));
         return (
           <div
             key={String(episode.ID) || position}
