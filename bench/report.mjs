@@ -96,20 +96,86 @@ function printBridge({ command, durations, backToBackMs, readsPerMs }) {
   );
 }
 
-export function printReport({ machine, launches, runs, homeAreas, bridge }) {
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const seconds = (value) => `${value.toFixed(2)} s`;
+
+const PLAYER_HOW = `
+  player: each round launches the client and then the bare player page (alternating), each in a
+  fresh home under WebKitWebDriver, one GStreamer plug-in registry shared by the run. The client
+  starts signed in (a copy of the data folder above) on the home page; its card opens the title
+  page; the real click (WebDriver) lands on the first episode row. The bare page is
+  bench/bare_player/index.html in bench/bare_window with the host's media settings (unmuted
+  autoplay allowed, no user gesture needed, media and Media Source on, the same default
+  hardware-acceleration policy), served with hls.light.min.mjs from client/node_modules by a
+  loopback HTTP server of the bench; its click runs new Hls() (default configuration),
+  loadSource, attachMedia and play() on the same stream address the client played.
+  First frame: from a capture-phase click listener on the window to the first animation frame
+  at which the video's sink has rendered a frame (getVideoPlaybackQuality().totalVideoFrames >
+  0), timed in the page; requestVideoFrameCallback exists but never calls back without
+  accelerated compositing. The client's figure is less its fixed 500 ms page transition.
+  CPU: utime + stime from /proc/<pid>/stat (every thread, ended ones included) summed over the
+  program's whole process tree (UI, web and network processes, found below the session's
+  WebKitWebDriver), from the moment the video passed 4 s (and, in the client, the controls had
+  faded out, the pointer left alone) for 30 s; the launch fails unless the video played through
+  the window.
+  Scripts: gzip -9 of the built client's script files beside the libraries, each minified as the
+  client's own Vite build minifies (a production library build re-exporting all of it, its own
+  dependencies in, the other libraries out): React 19 ships its production builds unminified.
+  "Own code" is the client built the same way with the libraries left out.`;
+
+function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
+  console.log(`  player: ${rounds} rounds of each, alternating, after one warm-up round each; stream ${stream}`);
+  row('median (min–max)', 'kivora (title page → player)', 'bare player page', 'ratio');
+  compare('click → first frame', runs.client.map((run) => run.frameMs), runs.bare.map((run) => run.frameMs), ms);
+  const paired = (pick) => runs.client.map((run, i) => pick(run) / pick(runs.bare[i]));
+  const ratio = (value) => value.toFixed(2);
+  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
+  const withCpu = (list) => list.filter((run) => run.cpu);
+  const clientCpu = withCpu(runs.client);
+  const bareCpu = withCpu(runs.bare);
+  console.log(`  CPU over 30 s of playback, first ${cpuRounds} rounds:`);
+  compare('  whole tree', clientCpu.map((run) => run.cpu.seconds), bareCpu.map((run) => run.cpu.seconds), seconds);
+  const kinds = new Set([...clientCpu, ...bareCpu].flatMap((run) => Object.keys(run.cpu.byKind)));
+  for (const kind of kinds) {
+    const of = (list) => list.map((run) => run.cpu.byKind[kind] ?? 0);
+    compare(`    ${kind}`, of(clientCpu), of(bareCpu), seconds);
+  }
+  const cpuPaired = clientCpu.map((run, i) => run.cpu.seconds / bareCpu[i].cpu.seconds);
+  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(cpuPaired, ratio)}`);
+  const ended = [...clientCpu, ...bareCpu].flatMap((run) => run.cpu.ended);
+  if (ended.length > 0) console.log(`  (processes that ended inside a window, their time lost: ${ended.join(', ')})`);
+
+  const libraries = size.libraries.reduce((sum, library) => sum + library.gzip, 0);
+  console.log(`  scripts, gzip -${size.level}:`);
+  console.log(`    client (${size.files.join(', ')}): ${kib(size.client.gzip)} (${kib(size.client.raw)} minified)`);
+  console.log(
+    `    libraries: ${kib(libraries)} = ${size.libraries.map((library) => `${library.name} ${kib(library.gzip)}`).join(' + ')}`,
+  );
+  console.log(`    client − libraries: ${kib(size.client.gzip - libraries)}; own code alone: ${kib(size.own.gzip)}`);
+}
+
+// `runs`, `bridge` and `player` are each left out when their benchmarks did not run.
+export function printReport({ machine, launches, runs, homeAreas, bridge, player }) {
   console.log(`
 Kivora host benchmarks — ${machine.when}
   machine: ${machine.cpu}, ${machine.cores} cores, ${machine.memory} RAM, ${machine.os}
   WebKitGTK ${machine.webkit}, display ${machine.display}
-  load average (1, 5, 15 min): ${machine.loadBefore} before, ${machine.loadAfter} after
-  ${launches} launches of each program, alternating, after one warm-up launch each (not counted),
+  load average (1, 5, 15 min): ${machine.loadBefore} before, ${machine.loadAfter} after`);
+  if (runs) {
+    console.log(`  ${launches} launches of each program, alternating, after one warm-up launch each (not counted),
   each in a fresh home; WEBKIT_DISABLE_COMPOSITING_MODE=1, GTK_THEME=Adwaita, warm file cache.
   Sign-in page: a fresh home. Home page: a signed-in copy with cached lists (${homeAreas} card areas).
 `);
-  printLaunches('sign-in page', runs.signIn, runs.bare);
-  console.log('');
-  printLaunches('home page', runs.home, runs.bare);
-  console.log('');
-  printBridge(bridge);
-  console.log(HOW);
+    printLaunches('sign-in page', runs.signIn, runs.bare);
+    console.log('');
+    printLaunches('home page', runs.home, runs.bare);
+    console.log('');
+  }
+  if (bridge) {
+    printBridge(bridge);
+    console.log('');
+  }
+  if (player) printPlayer(player);
+  if (runs) console.log(HOW);
+  if (player) console.log(PLAYER_HOW);
 }

@@ -1,7 +1,9 @@
 // The host benchmarks: cold start to first paint and settled memory of the host against a bare
 // WebKitGTK window, for the sign-in page (a fresh home) and the home page (a signed-in viewer
 // with the lists cached, the stand-in service answering, first paint = the visible cards drawn),
-// then the bridge round trip. Prints a table.
+// then the bridge round trip; then the player (click to first frame and the processor time of
+// playback against a bare player page, the size of the client's scripts). Prints a table.
+// KIVORA_BENCH_ONLY=player runs only the player benchmarks.
 import { join } from 'node:path';
 
 import { buildDir, hostBinary } from '../tests/e2e/lib/app.mjs';
@@ -11,10 +13,14 @@ import { measureBridge } from './bridge_round_trip.mjs';
 import { prepareHomeData } from './home_data.mjs';
 import { measureLaunch } from './launch.mjs';
 import { describeMachine, loadAverage } from './machine.mjs';
+import { measurePlayer } from './player_bench.mjs';
 import { printReport } from './report.mjs';
 
 const LAUNCHES = Number(process.env.KIVORA_BENCH_LAUNCHES ?? 10);
 const BRIDGE_CALLS = 1000;
+// Rounds that also take the processor time of 30 s of playback, out of LAUNCHES.
+const CPU_ROUNDS = Math.min(LAUNCHES, Number(process.env.KIVORA_BENCH_CPU_ROUNDS ?? 5));
+const ONLY_PLAYER = process.env.KIVORA_BENCH_ONLY === 'player';
 
 const probe = join(buildDir, 'bin', 'first_paint');
 const machine = describeMachine();
@@ -38,8 +44,8 @@ async function checkSignedInHome(since) {
   }
 }
 
-const runs = { signIn: [], home: [], bare: [] };
-try {
+async function measureLaunches() {
+  const runs = { signIn: [], home: [], bare: [] };
   for (let round = 0; round <= LAUNCHES; round += 1) {
     for (const [name, { binary, start }] of Object.entries(cases)) {
       const since = await lastRequestId(service);
@@ -55,11 +61,22 @@ try {
       if (round > 0) runs[name].push(run);
     }
   }
+  return runs;
+}
+
+let runs;
+let player;
+try {
+  if (!ONLY_PLAYER) runs = await measureLaunches();
+  player = await measurePlayer({ service, template: home.template, rounds: LAUNCHES, cpuRounds: CPU_ROUNDS });
 } finally {
   await service.stop();
   home.remove();
 }
-console.log(`bridge: ${BRIDGE_CALLS} calls`);
-const bridge = await measureBridge(BRIDGE_CALLS);
+let bridge;
+if (!ONLY_PLAYER) {
+  console.log(`bridge: ${BRIDGE_CALLS} calls`);
+  bridge = await measureBridge(BRIDGE_CALLS);
+}
 machine.loadAfter = loadAverage();
-printReport({ machine, launches: LAUNCHES, runs, homeAreas: home.areas.length, bridge });
+printReport({ machine, launches: LAUNCHES, runs, homeAreas: home.areas.length, bridge, player });

@@ -1,0 +1,99 @@
+// The processes a program started under WebKitWebDriver (its UI process and every process below
+// it: web, network) and the processor time they used.
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+
+const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
+
+// Fields of /proc/<pid>/stat after the command name, which may itself hold spaces and brackets:
+// rest[0] is field 3 (state), so field n is rest[n - 3].
+function statOf(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const close = stat.lastIndexOf(')');
+  const rest = stat.slice(close + 2).split(' ');
+  return {
+    pid,
+    name: stat.slice(stat.indexOf('(') + 1, close),
+    state: rest[0],
+    parent: Number(rest[1]),
+    // user and system time of every thread, live or ended, in clock ticks
+    ticks: Number(rest[11]) + Number(rest[12]),
+    startTicks: Number(rest[19]),
+  };
+}
+
+function allProcesses() {
+  const processes = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = statOf(Number(entry));
+      if (stat.state !== 'Z') processes.push(stat);
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  return processes;
+}
+
+// The WebKitWebDriver listening on `port` (every session has a driver of its own).
+export function driverPid(port) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+      if (command[0].endsWith('WebKitWebDriver') && command.includes(`--port=${port}`)) return Number(entry);
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  throw new Error(`no WebKitWebDriver on port ${port}`);
+}
+
+// Process names are cut to 15 characters by the kernel.
+function kindOf(process, leader) {
+  if (process.pid === leader) return 'UI process';
+  if (process.name.startsWith('WebKitWebProces')) return 'web process';
+  if (process.name.startsWith('WebKitNetworkPr')) return 'network process';
+  return `other (${process.name})`;
+}
+
+// Every live process below the driver (the program it started and all its descendants), with
+// the processor time each has used so far.
+export function programTree(driver) {
+  const processes = allProcesses();
+  const children = new Map();
+  for (const process of processes) {
+    if (!children.has(process.parent)) children.set(process.parent, []);
+    children.get(process.parent).push(process);
+  }
+  const programs = children.get(driver) ?? [];
+  if (programs.length !== 1) throw new Error(`the driver runs ${programs.length} programs, not one`);
+  const leader = programs[0].pid;
+  const tree = [];
+  const queue = [...programs];
+  while (queue.length > 0) {
+    const process = queue.shift();
+    tree.push({ ...process, kind: kindOf(process, leader) });
+    queue.push(...(children.get(process.pid) ?? []));
+  }
+  return tree;
+}
+
+// The processor seconds the tree used between two readings, in all and by kind of process.
+// A process is known by its id and start time; one that ended in between is named, since its
+// time is lost.
+export function cpuBetween(before, after) {
+  const key = (process) => `${process.pid}@${process.startTicks}`;
+  const earlier = new Map(before.map((process) => [key(process), process]));
+  const byKind = {};
+  let total = 0;
+  for (const process of after) {
+    const used = (process.ticks - (earlier.get(key(process))?.ticks ?? 0)) / TICKS_PER_SECOND;
+    byKind[process.kind] = (byKind[process.kind] ?? 0) + used;
+    total += used;
+  }
+  const living = new Set(after.map(key));
+  const ended = before.filter((process) => !living.has(key(process))).map((process) => process.name);
+  return { seconds: total, byKind, ended };
+}
