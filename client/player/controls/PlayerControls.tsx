@@ -1,3 +1,5 @@
+import { memo } from 'react';
+
 import { selectCurrentQuality } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
@@ -37,8 +39,15 @@ const PANEL_BUTTONS: { panel: MenuState; icon: string; text: string }[] = [
 // Opens the panel when the menu is closed, closes any open one.
 const toggleTo = (menu: MenuState, target: MenuState): MenuState => (menu ? '' : target);
 
-// The layer of controls over the video: the click layer, the big buttons and the footer.
-export function PlayerControls({ view, actions, menu, setMenu, opacity }: PlayerControlsProps) {
+// The layer of controls over the video: the click layer, the big buttons and the footer. Drawn
+// again only when what it is given changes.
+export const PlayerControls = memo(function PlayerControls({
+  view,
+  actions,
+  menu,
+  setMenu,
+  opacity,
+}: PlayerControlsProps) {
   const quality = useAppSelector(selectCurrentQuality);
   const badge = qualityBadge(
     typeof quality?.quality === 'number' ? quality.quality : Number(quality?.quality),
@@ -134,4 +143,4 @@ export function PlayerControls({ view, actions, menu, setMenu, opacity }: Player
       </div>
     </div>
   );
-}
+});

@@ -122,6 +122,11 @@ export function PlayerScreen() {
     controller.startPlayback(source.src);
   };
 
+  // Hidden controls keep the values they last showed: nothing of them is seen, so they are not
+  // drawn anew on every time update while a video plays untouched; they catch up as they show.
+  const controlsView = useRef(view);
+  if (phase !== 'hidden') controlsView.current = view;
+
   const spinner = !view.duration || Number.isNaN(view.position) || view.buffering;
   const opacity = OPACITY[phase];
   return (
@@ -151,7 +156,7 @@ export function PlayerScreen() {
         opacity={opacity}
       />
       <PlayerControls
-        view={view}
+        view={controlsView.current}
         actions={actions}
         menu={menu}
         setMenu={setMenu}
