@@ -1,6 +1,6 @@
+import { lazy } from 'react';
+
 import type { PageScreens } from '../core/navigation/PageScreens';
-import { PlayerScreen } from '../player/screen/PlayerScreen';
-import { SourcePlayerPage } from '../player/sourceFrame/SourcePlayerPage';
 import { FriendsPage } from '../screens/friends/FriendsPage';
 import { HomePage } from '../screens/home/HomePage';
 import { LibraryPage } from '../screens/library/LibraryPage';
@@ -8,7 +8,13 @@ import { ProfilePage } from '../screens/profile/ProfilePage';
 import { SearchPage } from '../screens/search/SearchPage';
 import { SettingsPage } from '../screens/settings/SettingsPage';
 import { TitlePage } from '../screens/title/TitlePage';
+import { loadPlayerCode } from './playerCode';
 import { TransitionToPage } from './TransitionToPage';
+
+const PlayerScreen = lazy(() => loadPlayerCode().then((code) => ({ default: code.PlayerScreen })));
+const SourcePlayerPage = lazy(() =>
+  loadPlayerCode().then((code) => ({ default: code.SourcePlayerPage })),
+);
 
 // The screen the root shows for each page id. A page whose screen is not listed shows nothing.
 export const pageScreens: PageScreens = {

@@ -18,11 +18,13 @@ describe('the transition to a page', () => {
   it.each([
     ['player', 1],
     ['search', 0],
-  ])('towards %s asks for the media engine %i time(s) while it runs', (page, asked) => {
+  ])('towards %s asks for the media engine %i time(s) while it runs', async (page, asked) => {
     const { store } = renderWithProviders(<TransitionToPage />);
     act(() => void store.dispatch(setPage(page)));
     expect(engineSupported).not.toHaveBeenCalled();
     act(() => void vi.advanceTimersByTime(1));
+    // The player's code arrives first.
+    await vi.dynamicImportSettled();
     expect(engineSupported).toHaveBeenCalledTimes(asked);
   });
 });

@@ -3,8 +3,8 @@ import { useEffect } from 'react';
 import { setPage2 } from '../state/commonSlice';
 import { selectCurrentPageLoading } from '../state/selectors';
 import { useAppDispatch, useAppSelector } from '../state/store';
-import { Spinner } from '../ui/Spinner';
 import { PAGE_TRANSITION_MS } from './pageIds';
+import { PageSpinner } from './PageSpinner';
 
 // Shown while a page change is pending. A new target requested during the wait restarts the
 // wait for that target, so the latest request wins.
@@ -17,9 +17,5 @@ export function PageTransition() {
     return () => clearTimeout(timer);
   }, [dispatch, target]);
 
-  return (
-    <div className="page-transition" data-testid="page-transition">
-      <Spinner size={77} color="#aaa" />
-    </div>
-  );
+  return <PageSpinner testId="page-transition" />;
 }
