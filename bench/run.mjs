@@ -3,7 +3,7 @@
 // with the lists cached, the stand-in service answering, first paint = the visible cards drawn),
 // then the bridge round trip; then the player (click to first frame and the processor time of
 // playback against a bare player page, the size of the client's scripts). Prints a table.
-// KIVORA_BENCH_ONLY=player runs only the player benchmarks.
+// KIVORA_BENCH_ONLY=player runs only the player benchmarks, KIVORA_BENCH_ONLY=host only the others.
 import { join } from 'node:path';
 
 import { buildDir, hostBinary } from '../tests/e2e/lib/app.mjs';
@@ -21,6 +21,7 @@ const BRIDGE_CALLS = 1000;
 // Rounds that also take the processor time of 30 s of playback, out of LAUNCHES.
 const CPU_ROUNDS = Math.min(LAUNCHES, Number(process.env.KIVORA_BENCH_CPU_ROUNDS ?? 5));
 const ONLY_PLAYER = process.env.KIVORA_BENCH_ONLY === 'player';
+const ONLY_HOST = process.env.KIVORA_BENCH_ONLY === 'host';
 
 const probe = join(buildDir, 'bin', 'first_paint');
 const machine = describeMachine();
@@ -68,7 +69,9 @@ let runs;
 let player;
 try {
   if (!ONLY_PLAYER) runs = await measureLaunches();
-  player = await measurePlayer({ service, template: home.template, rounds: LAUNCHES, cpuRounds: CPU_ROUNDS });
+  if (!ONLY_HOST) {
+    player = await measurePlayer({ service, template: home.template, rounds: LAUNCHES, cpuRounds: CPU_ROUNDS });
+  }
 } finally {
   await service.stop();
   home.remove();
