@@ -27,9 +27,12 @@ const describe = (error: unknown) => (error instanceof Error ? error.message : S
 // (both when both have expired, the full grant first). Failures are logged and leave the stored
 // values as they were. A sign-out while the check runs ends it: nothing it gets is stored or sent.
 async function checkSession(generation: number): Promise<string | undefined> {
-  const access = await readUnexpiredSessionValue(SessionName.access);
-  const refresh = await readSessionValue(SessionName.refresh);
-  const refreshTime = await readUnexpiredSessionValue(SessionName.refreshTime);
+  // Three reads from the host's secret store, each a round trip: asked together.
+  const [access, refresh, refreshTime] = await Promise.all([
+    readUnexpiredSessionValue(SessionName.access),
+    readSessionValue(SessionName.refresh),
+    readUnexpiredSessionValue(SessionName.refreshTime),
+  ]);
   let bearer = access;
 
   if (refresh && !refreshTime && isCurrentSession(generation)) {
