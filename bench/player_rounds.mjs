@@ -17,10 +17,10 @@ import { DATA_FOLDER } from './home_data.mjs';
 import { cpuBetween, driverPid, programTree } from './process_tree.mjs';
 
 // The client's fixed page transition, taken off its click-to-frame time.
-export const PAGE_TRANSITION_MS = 500;
-export const CPU_WINDOW_MS = 30000;
-// The title (on the home page's first row) whose first episode is played, and the stretch of its 40 s episode the processor
-// time is taken over: from this position on (the start is behind, the controls have faded).
+const PAGE_TRANSITION_MS = 500;
+const CPU_WINDOW_MS = 30000;
+// The title (on the home page's first row) whose first episode is played (40 s long), and the
+// position from which the processor time is taken (the start is behind, the controls faded).
 const TITLE_ID = 40;
 const CPU_FROM_SECONDS = 4;
 // Lets a page finish its own start (pictures, fonts, late answers) before the click.

@@ -73,6 +73,7 @@ export class PlaybackController {
   private pendingSeek: number | undefined;
   private watchdog: ReturnType<typeof setInterval> | undefined;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
+  private readonly positionListeners = new Set<(position: number) => void>();
   private readonly stall = freshStallState();
   private readonly hooks: PlaybackHooks;
 
@@ -145,6 +146,13 @@ export class PlaybackController {
     }
   }
 
+  // Calls the listener with every new position (time updates and seeks) until the returned
+  // function is called.
+  readonly onPosition = (listener: (position: number) => void): (() => void) => {
+    this.positionListeners.add(listener);
+    return () => this.positionListeners.delete(listener);
+  };
+
   seekTo(target: unknown): void {
     const video = this.video;
     const position = seekTarget(target, this.live.duration);
@@ -155,6 +163,7 @@ export class PlaybackController {
     else video.currentTime = position;
     this.live.position = position;
     this.hooks.onView({ position });
+    this.positionListeners.forEach((listener) => listener(position));
   }
 
   togglePlayPause(): void {
@@ -266,6 +275,7 @@ export class PlaybackController {
     if (Number.isFinite(video.duration)) live.duration = video.duration;
     live.paused = video.paused;
     this.hooks.onView({ position: live.position, duration: live.duration, paused: live.paused });
+    this.positionListeners.forEach((listener) => listener(live.position));
   };
 
   private readonly onWaiting = () => this.hooks.onView({ buffering: true });

@@ -39,6 +39,14 @@ import { togglePictureInPicture, toggleFullscreen } from './windowActions';
 
 const OPACITY = { shown: '1', fading: '0', hidden: '0' } as const;
 
+// While the controls are hidden, a time update that changes only the position shows nothing
+// (the skip offers follow the position on their own): the screen is not drawn anew for it.
+const unseen = (shown: PlaybackView, change: Partial<PlaybackView>, controlsHidden: boolean) =>
+  controlsHidden &&
+  Object.entries(change).every(
+    ([key, value]) => key === 'position' || shown[key as keyof PlaybackView] === value,
+  );
+
 // The client's own player: one episode of the current title in the current voice-over and
 // quality, filling the window, with its controls over the video.
 export function PlayerScreen() {
@@ -53,11 +61,15 @@ export function PlayerScreen() {
   const [menu, setMenu] = useState<MenuState>('');
   const [speed, setSpeed] = useState(1);
   const pokeRef = useRef<() => void>(() => undefined);
+  const hidden = useRef(false);
 
   const controller = useMemo(
     () =>
       new PlaybackController({
-        onView: (change) => setView((shown) => ({ ...shown, ...change })),
+        onView: (change) =>
+          setView((shown) =>
+            unseen(shown, change, hidden.current) ? shown : { ...shown, ...change },
+          ),
         showMessage: (text) => dispatch(setPlayerMessage(text)),
         onActivity: () => pokeRef.current(),
         onFirstStart: () => setTicking(true),
@@ -66,6 +78,7 @@ export function PlayerScreen() {
   );
   const { phase, poke } = useActivity(ticking, view.paused);
   pokeRef.current = poke;
+  hidden.current = phase === 'hidden';
 
   useEffect(() => {
     if (!video.current) return;
@@ -125,7 +138,7 @@ export function PlayerScreen() {
   // Hidden controls keep the values they last showed: nothing of them is seen, so they are not
   // drawn anew on every time update while a video plays untouched; they catch up as they show.
   const controlsView = useRef(view);
-  if (phase !== 'hidden') controlsView.current = view;
+  if (phase !== 'hidden') controlsView.current = { ...view, position: controller.live.position };
 
   const spinner = !view.duration || Number.isNaN(view.position) || view.buffering;
   const opacity = OPACITY[phase];
@@ -142,7 +155,7 @@ export function PlayerScreen() {
       <PlayerMessageOverlay />
       <SkipModule
         skips={skips}
-        position={view.position}
+        onPosition={controller.onPosition}
         live={() => ({ ...controller.live, buffering: view.buffering })}
         active={phase !== 'hidden'}
         seekTo={actions.seekTo}

@@ -9,7 +9,8 @@ import { COUNTDOWN_MS, readHistory, SkipOffers, type SkipLive } from './skipOffe
 
 interface SkipModuleProps {
   skips: SkipMoment[] | null | undefined;
-  position: number;
+  // calls its listener with every new position until the returned function is called
+  onPosition: (listener: (position: number) => void) => () => void;
   // the live facts at the moment of asking (the countdown reads them every 10 ms)
   live: () => SkipLive;
   // controls shown: the module sits above them and takes clicks
@@ -18,7 +19,7 @@ interface SkipModuleProps {
 }
 
 // The two buttons offered while a skip moment plays, with the countdown of the automatic choice.
-export function SkipModule({ skips, position, live, active, seekTo }: SkipModuleProps) {
+export function SkipModule({ skips, onPosition, live, active, seekTo }: SkipModuleProps) {
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const hooks = useRef({ live, seekTo });
   hooks.current = { live, seekTo };
@@ -33,7 +34,13 @@ export function SkipModule({ skips, position, live, active, seekTo }: SkipModule
     [],
   );
   useEffect(() => () => offers.close(), [offers]);
-  useEffect(() => offers.positionChanged(position, skips), [offers, position, skips]);
+  const skipsNow = useRef(skips);
+  skipsNow.current = skips;
+  useEffect(
+    () => onPosition((position) => offers.positionChanged(position, skipsNow.current)),
+    [offers, onPosition],
+  );
+  useEffect(() => offers.positionChanged(hooks.current.live().position, skips), [offers, skips]);
 
   if (!offers.offered) return null;
   const bar = (action: string) =>
