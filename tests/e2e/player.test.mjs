@@ -222,9 +222,9 @@ describe('player', () => {
     assert.match(mp4.src, /\/mp4\/clip\d\.mp4$/);
   });
 
-  // Reported, not yet required: in about one run in four the MPEG-TS stream does not start after
-  // the quality switch, a case the stall watchdog does not cover (nothing is playing yet).
-  it('plays an MPEG-TS stream through the engine', { todo: 'an MPEG-TS start after a quality switch sometimes never begins' }, async () => {
+  // The engine jumps the small gap before the transmuxed stream's first frame, sometimes while
+  // WebKit is still starting the source; that seek can hang until the stall watchdog asks it again.
+  it('plays an MPEG-TS stream through the engine', async () => {
     const { session, service } = app;
     await session.execute('localStorage.setItem("translation_6", "AniStar")');
     await openPlayer(session, service, 6);

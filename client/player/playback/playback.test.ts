@@ -117,9 +117,19 @@ describe('stall watchdog', () => {
       [undefined, undefined, undefined],
     ],
     [
-      'a seek in progress is not a stall',
-      [sample(5, { seeking: true }), sample(5, { seeking: true }), sample(5, { seeking: true })],
+      'a seek waiting for data not yet loaded is not a stall',
+      [sample(35, { seeking: true }), sample(35, { seeking: true }), sample(35, { seeking: true })],
       [undefined, undefined, undefined],
+    ],
+    [
+      'a seek hanging over buffered data is asked again, paused or not, started or not',
+      [
+        sample(0.12, { seeking: true, started: false }),
+        sample(0.12, { seeking: true, started: false }),
+        sample(0.12, { seeking: true, started: false, paused: true }),
+        sample(0.12, { seeking: true, started: false }),
+      ],
+      [undefined, undefined, 0.12, undefined],
     ],
   ])('%s', (_, samples, expected) => {
     expect(looks(samples)).toEqual(expected);

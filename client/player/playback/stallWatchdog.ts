@@ -1,8 +1,11 @@
 // MPEG-TS streams sometimes stop right after a seek over a hole in the buffer while data lies
-// ahead: the element says it plays, but its time stands still. The watchdog looks once a second
-// and, after two looks without progress, moves playback past the hole. A source that has not
-// played yet is starting, not stalled: a seek then only delays its first frame (and can leave
-// WebKit's pipeline stuck), so the watchdog leaves it alone.
+// ahead: the element says it plays, but its time stands still. A seek made while WebKit's media
+// pipeline is still starting (the engine jumping the small gap before a transmuxed stream's
+// first frame, or landing on its start position) can also hang: the element stays seeking at a
+// buffered position for good, and only a new seek frees it. The watchdog looks once a second
+// and, after two looks without progress, moves playback past the hole or asks the seek again.
+// A source that has not played yet is starting, not stalled: a seek then only delays its first
+// frame (and is the very seek that can hang), so the watchdog leaves it alone.
 
 export const STALL_CHECK_MS = 1000;
 const LOOKS_BEFORE_NUDGE = 2;
@@ -28,17 +31,20 @@ export const freshStallState = (): StallState => ({ lastTime: -1, stillLooks: 0 
 
 // Where to move playback to, or undefined to leave it. Updates the state for the next look.
 export function stallNudgeTarget(state: StallState, sample: PlaybackSample): number | undefined {
+  const inside = sample.buffered.find(([start, end]) => start <= sample.time && sample.time < end);
+  // a seek still waiting for its data is left to the engine
   const standing =
-    sample.started &&
-    !sample.paused &&
-    !sample.seeking &&
     !sample.ended &&
-    sample.time === state.lastTime;
+    sample.time === state.lastTime &&
+    (sample.seeking ? inside !== undefined : sample.started && !sample.paused);
   state.stillLooks = standing ? state.stillLooks + 1 : 0;
   state.lastTime = sample.time;
   if (state.stillLooks < LOOKS_BEFORE_NUDGE) return undefined;
 
-  const inside = sample.buffered.find(([start, end]) => start <= sample.time && sample.time < end);
+  if (sample.seeking) {
+    state.stillLooks = 0;
+    return sample.time;
+  }
   const target = inside
     ? sample.time + NUDGE_SECONDS < inside[1]
       ? sample.time + NUDGE_SECONDS
