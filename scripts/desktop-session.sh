@@ -38,8 +38,7 @@ if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
   for _ in $(seq 600); do [ -s "$HOME/.display" ] && break; sleep 0.1; done
   [ -s "$HOME/.display" ] || { echo "Xvfb did not start within 60 s" >&2; exit 1; }
   export DISPLAY=":$(cat "$HOME/.display")"
-  openbox >/dev/null 2>&1 &
-  bash "$(dirname "$0")/wait-for-wm.sh" $!
+  bash "$(dirname "$0")/start-wm.sh"
 fi
 
 case "$keyring" in

@@ -55,8 +55,7 @@ display_file="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
-openbox >/dev/null 2>&1 &
-bash scripts/wait-for-wm.sh $!
+bash scripts/start-wm.sh
 virtual_display=1
 start_window "$@"
 for _ in $(seq 100); do [ -s "$host_pid_file" ] && break; sleep 0.1; done

@@ -5,7 +5,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
-const waitForWm = fileURLToPath(new URL('../../../scripts/wait-for-wm.sh', import.meta.url));
+const startWm = fileURLToPath(new URL('../../../scripts/start-wm.sh', import.meta.url));
 let started;
 
 function startDisplay() {
@@ -20,14 +20,9 @@ function startDisplay() {
       if (!number.includes('\n')) return;
       const display = `:${number.trim()}`;
       xvfb.stdio[3].destroy();
-      const openbox = spawn('openbox', [], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-      // Neither keeps the file's process alive; both end with it.
+      // It does not keep the file's process alive, and ends with it (the window manager with it).
       xvfb.unref();
-      openbox.unref();
-      const stop = () => {
-        openbox.kill();
-        xvfb.kill();
-      };
+      const stop = () => xvfb.kill();
       process.on('exit', stop);
       for (const signal of ['SIGINT', 'SIGTERM']) {
         process.once(signal, () => {
@@ -36,7 +31,7 @@ function startDisplay() {
         });
       }
       try {
-        execFileSync('bash', [waitForWm, String(openbox.pid)], { env: { ...process.env, DISPLAY: display } });
+        execFileSync('bash', [startWm], { env: { ...process.env, DISPLAY: display } });
       } catch (error) {
         reject(error);
         return;
