@@ -133,6 +133,13 @@ function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
   const withCpu = (list) => list.filter((run) => run.cpu);
   const clientCpu = withCpu(runs.client);
   const bareCpu = withCpu(runs.bare);
+  if (clientCpu.length === 0) console.log('  CPU over 30 s of playback: not measured (KIVORA_BENCH_CPU_ROUNDS=0)');
+  else printCpu(clientCpu, bareCpu, cpuRounds);
+  printScriptSize(size);
+}
+
+function printCpu(clientCpu, bareCpu, cpuRounds) {
+  const ratio = (value) => value.toFixed(2);
   console.log(`  CPU over 30 s of playback, first ${cpuRounds} rounds:`);
   compare('  whole tree', clientCpu.map((run) => run.cpu.seconds), bareCpu.map((run) => run.cpu.seconds), seconds);
   const kinds = new Set([...clientCpu, ...bareCpu].flatMap((run) => Object.keys(run.cpu.byKind)));
@@ -144,7 +151,9 @@ function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
   console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(cpuPaired, ratio)}`);
   const ended = [...clientCpu, ...bareCpu].flatMap((run) => run.cpu.ended);
   if (ended.length > 0) console.log(`  (processes that ended inside a window, their time lost: ${ended.join(', ')})`);
+}
 
+function printScriptSize(size) {
   const libraries = size.libraries.reduce((sum, library) => sum + library.gzip, 0);
   console.log(`  scripts, gzip -${size.level}:`);
   console.log(`    client (${size.files.join(', ')}): ${kib(size.client.gzip)} (${kib(size.client.raw)} minified)`);
