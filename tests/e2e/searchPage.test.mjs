@@ -1,17 +1,17 @@
 // The search page as a viewer types: one request 1.5 s after the last keystroke, the keyword sent
 // as one value, only the newest answer shown, and the recent searches opened, reordered and removed.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 
 import { clickCard, movePointerAway, openFromRail, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
 import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { launchSignedIn } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 describe('search page', () => {
+  const journey = signedInApp();
   let service;
-  let app;
   let session;
+  before(() => ({ service, session } = journey));
   const cardNames = () =>
     session.execute(`return [...document.querySelectorAll('.search-page .title-card-name')].map((n) => n.textContent);`);
   const searchPage = async () => {
@@ -23,15 +23,6 @@ describe('search page', () => {
       new URLSearchParams(entry.path.split('?')[1]).get('keyword'),
     );
 
-  before(async () => {
-    service = await startService();
-    app = await launchSignedIn(service);
-    session = app.session;
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-  });
 
   it('three quick letters send one search 1.5 s after the last, with all three', async () => {
     const box = await searchPage();

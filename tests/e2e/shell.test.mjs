@@ -1,23 +1,13 @@
 // The signed-in shell: page changes through the transition, and the title bar moves the window.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 
-import { startService } from './lib/service.mjs';
-import { launchSignedIn } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 describe('signed-in shell', () => {
-  let service;
-  let app;
+  const journey = signedInApp();
   let session;
-  before(async () => {
-    service = await startService();
-    app = await launchSignedIn(service);
-    session = app.session;
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-  });
+  before(() => ({ session } = journey));
 
   it('changes the page through the transition: the spinner first, then the page', async () => {
     // Records, in the page, when the spinner came and went and when the button became active.
