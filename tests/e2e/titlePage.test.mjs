@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
-import { clickCard, homeLists, openFromRail, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
+import { clickCard, homeLists, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
+import { openFromRail } from './lib/pages.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';

@@ -58,24 +58,6 @@ export async function setWindowWidth(session, width, height = 700) {
   );
 }
 
-// Clicks a button of the side navigation by its label.
-export async function openFromRail(session, label) {
-  const button = await session.waitFor(
-    () =>
-      session.execute(
-        `return [...document.querySelectorAll('.side-navigation-button')].find((b) => b.textContent.includes(arguments[0])) || null;`,
-        [label],
-      ),
-    `the ${label} button`,
-  );
-  await session.click(Object.values(button)[0]);
-  await movePointerAway(session);
-  await session.waitFor(
-    () => session.execute(`return document.querySelector('.side-navigation').getBoundingClientRect().width === 50;`),
-    'the side navigation narrowed again',
-  );
-}
-
 // Moves the pointer off the side navigation, which otherwise stays widened over the page.
 export const movePointerAway = (session) =>
   session.command('POST', '/actions', {

@@ -4,13 +4,17 @@
 // Opens the rail under the pointer and clicks its page button with the label.
 export async function openFromRail(session, label) {
   await session.hover(await session.find('.side-navigation'));
-  const button = await session.waitFor(async () => {
-    for (const candidate of await session.findAll('.side-navigation-button')) {
-      if ((await session.text(candidate)).includes(label)) return candidate;
-    }
-    return null;
-  }, `the ${label} button`);
-  await session.click(button);
+  // Found by its text content: the folded rail's labels are hidden, and the pointer may already
+  // stand on the rail (after its exit control), where a hover does not unfold it again.
+  const button = await session.waitFor(
+    () =>
+      session.execute(
+        `return [...document.querySelectorAll('.side-navigation-button')].find((b) => b.textContent.includes(arguments[0])) || null;`,
+        [label],
+      ),
+    `the ${label} button`,
+  );
+  await session.click(Object.values(button)[0]);
   await leaveRail(session);
 }
 

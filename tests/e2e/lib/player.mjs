@@ -2,7 +2,8 @@
 // the video element, and using the controls with the pointer and the keyboard.
 import { execFileSync } from 'node:child_process';
 
-import { clickCard, openFromRail, waitForTitlePage } from './catalogue.mjs';
+import { clickCard, waitForTitlePage } from './catalogue.mjs';
+import { openFromRail } from './pages.mjs';
 import { requests } from './requestLog.mjs';
 import { clickButton, shellShown } from './signIn.mjs';
 
