@@ -83,6 +83,28 @@ describe('events channel', () => {
     }
   });
 
+  it('comes back after connections dropped right after their handshake', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      await signInAsDemo(app.session);
+      const { attempts: before } = await channel();
+
+      // Each drop can reach the page before the answer that names its connection.
+      await service.control('PUT', 'ws/drop-after-handshake', { times: 3 });
+      await service.control('POST', 'ws/drop', { mode: 'abort' });
+      await app.session.waitFor(
+        async () => (await channel()).attempts === before + 4,
+        'three dropped reconnections and a fourth',
+        40000,
+      );
+      await waitForUsers(app.session, ['demo'], 10000);
+      await app.session.waitFor(() => count(app.output(), RECONNECTING) === 4, 'four reconnection lines');
+    } finally {
+      await service.control('PUT', 'ws/drop-after-handshake', { times: 0 });
+      await app.close();
+    }
+  });
+
   it("after sign-out and another viewer's sign-in, carries only the new viewer's token", async () => {
     const app = await launchApp({ config: service.config });
     try {

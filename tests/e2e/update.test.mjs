@@ -66,6 +66,44 @@ describe('self-update of an installed copy', () => {
     }
   });
 
+  it('a manifest nested 30 000 levels deep is refused and the window stays up', async () => {
+    await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
+    const deep = '['.repeat(30000) + ']'.repeat(30000);
+    const body = `{"version":"0.6.0","notes":"n","pub_date":"2026-12-01T00:00:00Z","platforms":{},"x":${deep}}`;
+    await service.fault({ path: MANIFEST, body, times: 1 });
+    const before = (await updateRequests(service)).length;
+    const app = await launchApp({ config: config(), binary: executable });
+    try {
+      await app.session.waitFor(() => app.output().includes('вложен глубже 64'), 'the refused manifest');
+      await formReady(app.session);
+      assert.equal(await app.session.execute("return !!document.querySelector('.update-screen')"), false);
+      assert.deepEqual((await updateRequests(service)).slice(before).map((r) => r.path), [MANIFEST]);
+      assert.ok(readFileSync(executable).equals(original));
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('a signed older package announced as a newer version is refused once, leaving the executable as it was', async () => {
+    await service.control('PUT', 'update', { version: '9.9.9', package_version: '0.6.0' });
+    const before = (await updateRequests(service)).length;
+    const app = await launchApp({ config: config(), binary: executable });
+    try {
+      const shown = await app.session.waitFor(() => failureText(app.session), 'the refused package', 60000);
+      assert.match(shown, /^Не удалось установить обновление 9\.9\.9: Программа в пакете обновления версии 0\.6\.0, а не 9\.9\.9/);
+      assert.ok(readFileSync(executable).equals(original), 'the executable changed');
+      assert.deepEqual(readdirSync(dirname(executable)), ['kivora'], 'a temporary file was left');
+      await clickButton(app.session, 'Продолжить с версией 0.5.3');
+      await formReady(app.session);
+      const asked = (await updateRequests(service)).slice(before).map((r) => r.path);
+      assert.deepEqual(asked.filter((path) => path === MANIFEST), [MANIFEST], 'one manifest request in the run');
+      assert.equal(asked.length, 2, `asked: ${asked}`);
+      assert.equal(processesOf(executable).length, 1, 'no restart');
+    } finally {
+      await app.close();
+    }
+  });
+
   it('a newer signed version replaces the executable, restarts into it and finds nothing newer', async () => {
     await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
     // Holds the first check back until the page records every state of the update screen (a

@@ -5,7 +5,10 @@ import { clearSession, storeGrant } from '../session/sessionGrant';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
 import { EventsConnector } from './eventsConnector';
-import { installFakeWebSocketService, type FakeWebSocketService } from '../testing/fakeWebSocketService';
+import {
+  installFakeWebSocketService,
+  type FakeWebSocketService,
+} from '../testing/fakeWebSocketService';
 
 const EVENTS_ADDRESS = 'ws://127.0.0.1:8790/api/events/ws/connect';
 const DROPPED = 'WebSocket error: the connection closed without a closing handshake';
@@ -129,6 +132,66 @@ describe('events channel', () => {
     expect(ws.connects).toHaveLength(1);
     expect(ws.disconnects).toEqual([]);
     expect(connector.wsRef.current?.id).toBe(1);
+  });
+
+  describe('deliveries that overtake the connect answer', () => {
+    const hello: WebSocketDelivery = { type: 'Text', data: '{"key":"hello"}' };
+    it.each<[string, (ws: FakeWebSocketService) => void, string[]]>([
+      ['a drop', (ws) => ws.drop(1), [DROPPED]],
+      [
+        'a message, then a drop',
+        (ws) => {
+          ws.deliver(1, hello);
+          ws.drop(1);
+        },
+        ['{"type":"Text","data":"{\\"key\\":\\"hello\\"}"} Text {"key":"hello"}', DROPPED],
+      ],
+    ])(
+      '%s: kept, handled in order once the answer is, then the channel reconnects',
+      async (_, early, logged) => {
+        const release = ws.holdNextConnect();
+        const attempt = connector.connectEvents(false);
+        await settle();
+        early(ws);
+        await settle();
+        expect(logLines()).toEqual([]);
+        release();
+        await attempt;
+
+        expect(logLines()).toEqual([
+          '✅ WebSocket подключен',
+          ...logged.map((line) => `📩 Сообщение от сервера: ${line}`),
+        ]);
+        expect(ws.disconnects).toEqual([1]);
+        await after(3000);
+        expect(ws.connects).toHaveLength(2);
+        expect(connector.wsRef.current?.id).toBe(2);
+      },
+    );
+
+    it('keeps nothing once no connect answer is pending', async () => {
+      await connector.connectEvents(false);
+      ws.deliver(2, DROPPED);
+      ws.drop(1);
+      await after(3000);
+      expect(ws.connects).toHaveLength(2);
+      expect(connector.wsRef.current?.id).toBe(2);
+      expect(ws.disconnects).toEqual([1]);
+    });
+  });
+
+  it('with no token yet, tries again every 3 s and opens once the session has one', async () => {
+    await clearSession();
+    await connector.connectEvents(false);
+    await after(6000);
+    expect(ws.connects).toEqual([]);
+
+    await storeGrant('tok-late', 'ref-late');
+    await after(3000);
+    expect(ws.tokens()).toEqual(['Bearer tok-late']);
+    expect(connector.wsRef.current?.id).toBe(1);
+    await after(6000);
+    expect(ws.connects).toHaveLength(1);
   });
 
   it('ignores deliveries of connections it did not open', async () => {

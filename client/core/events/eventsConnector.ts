@@ -21,6 +21,10 @@ export class EventsConnector {
   readonly wsRef: EventsChannelRef = { current: undefined };
   // Every connection opened here, with whether it has been given up.
   private readonly connections = new Map<number, { givenUp: boolean }>();
+  // Deliveries that arrived while a connect answer was still on its way: the host reports a
+  // connection as soon as it opens, so a drop right after the handshake can come before the id.
+  private readonly early = new Map<number, WebSocketDelivery[]>();
+  private connecting = 0;
   private listening: Promise<number> | undefined;
   private reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   // Raised by each close: an attempt begun before it keeps nothing it opens.
@@ -31,22 +35,26 @@ export class EventsConnector {
     const accessToken = await readSessionValue(SessionName.access);
     if (generation !== this.generation) return;
     if (this.wsRef.current && !reconnect) return;
-    // Without a token the service refuses the channel; it opens again with the next user.
+    // Without a token the service refuses the channel: try again as after a failure, until
+    // the session has one or the viewer signs out.
     if (!accessToken) {
       console.log('WebSocket не подключен: нет токена доступа');
+      this.scheduleReconnect();
       return;
     }
     try {
       await this.listenForDeliveries();
-      const id = await connectWebSocket(eventsAddress(config.apiHost), eventsHeaders(accessToken));
+      const id = await this.connect(accessToken);
       if (generation !== this.generation) {
         this.giveUp(id);
-        return;
+      } else {
+        this.connections.set(id, { givenUp: false });
+        this.wsRef.current = new EventsChannel(id);
+        console.log('✅ WebSocket подключен');
       }
-      this.connections.set(id, { givenUp: false });
-      this.wsRef.current = new EventsChannel(id);
-      console.log('✅ WebSocket подключен');
+      this.deliverEarly(id);
     } catch (error) {
+      if (this.connecting === 0) this.early.clear();
       if (generation !== this.generation) return;
       console.error('❌ Ошибка при подключении:', errorText(error));
       this.scheduleReconnect();
@@ -73,9 +81,30 @@ export class EventsConnector {
     if (channel) this.giveUp(channel.id);
   }
 
+  private async connect(accessToken: string): Promise<number> {
+    this.connecting++;
+    try {
+      return await connectWebSocket(eventsAddress(config.apiHost), eventsHeaders(accessToken));
+    } finally {
+      this.connecting--;
+    }
+  }
+
+  // What arrived for `id` before its connect answer, in order; what is kept for ids no pending
+  // connect can answer any more is let go.
+  private deliverEarly(id: number): void {
+    const deliveries = this.early.get(id) ?? [];
+    this.early.delete(id);
+    if (this.connecting === 0) this.early.clear();
+    for (const delivery of deliveries) this.receive(id, delivery);
+  }
+
   private receive(id: number, delivery: WebSocketDelivery): void {
     const connection = this.connections.get(id);
-    if (!connection) return;
+    if (!connection) {
+      if (this.connecting > 0) this.early.set(id, [...(this.early.get(id) ?? []), delivery]);
+      return;
+    }
     if (isFailureDelivery(delivery) && !connection.givenUp) {
       this.giveUp(id);
       this.scheduleReconnect();

@@ -13,6 +13,7 @@ export function installFakeWebSocketService(host: FakeHost) {
   const disconnects: number[] = [];
   const queuedFailures: string[] = [];
   const open = new Set<number>();
+  const dropped = new Set<number>();
   let nextId = 1;
   let heldConnect: Promise<void> | undefined;
 
@@ -30,7 +31,7 @@ export function installFakeWebSocketService(host: FakeHost) {
         const opened = heldConnect ?? Promise.resolve();
         heldConnect = undefined;
         return opened.then(() => {
-          open.add(id);
+          if (!dropped.has(id)) open.add(id);
           return id;
         });
       }
@@ -70,9 +71,11 @@ export function installFakeWebSocketService(host: FakeHost) {
     // The next connect attempts fail with these texts, one each.
     failConnects: (...failures: string[]) => queuedFailures.push(...failures),
     deliver,
-    // The connection ends without the peer's close frame, as the service reports it.
+    // The connection ends without the peer's close frame, as the service reports it (also one
+    // whose connect answer is still held).
     drop(id: number) {
       open.delete(id);
+      dropped.add(id);
       deliver(id, 'WebSocket error: the connection closed without a closing handshake');
     },
     // The bearer token each connect attempt carried, in order.

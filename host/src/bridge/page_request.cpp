@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include "app/json_nesting.h"
+
 namespace kivora::bridge {
 
 std::string origin_of(std::string_view uri) {
@@ -18,26 +20,6 @@ std::string origin_of(std::string_view uri) {
 }
 
 namespace {
-
-// How deeply arrays and objects nest in a JSON text (brackets inside strings do not count).
-int nesting_depth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 bool same_secret(const std::string& given, const std::string& expected) {
   return !expected.empty() && given.size() == expected.size() &&
@@ -72,7 +54,7 @@ Result<PageRequest> read_page_request(const Json& message, const std::string& se
   // UTF-16 surrogate from a text field) or a structure nested too deeply gets its own answer.
   if (!message["args"].is_string()) return R::failure(std::string(kArgsNotJson));
   const std::string& text = message["args"].get_ref<const std::string&>();
-  if (nesting_depth(text) > kMaxArgumentDepth) return R::failure(std::string(kArgsTooDeep));
+  if (json_nesting_depth(text) > kMaxArgumentDepth) return R::failure(std::string(kArgsTooDeep));
   Json args = Json::parse(text, nullptr, false);
   if (args.is_discarded()) return R::failure(std::string(kArgsNotJson));
   return R::success({std::move(command), std::move(args)});

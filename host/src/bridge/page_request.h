@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/json_nesting.h"
 #include "app/result.h"
 #include "bridge/command.h"
 
@@ -19,7 +20,7 @@ inline constexpr std::string_view kNotOwnDocument = "request refused: not from t
 inline constexpr std::string_view kArgsNotJson =
     "invalid args: not valid JSON text (a text with a lone UTF-16 surrogate?)";
 // Deeper arguments are refused before they are parsed.
-inline constexpr int kMaxArgumentDepth = 64;
+inline constexpr int kMaxArgumentDepth = kMaxJsonDepth;
 inline constexpr std::string_view kArgsTooDeep = "invalid args: nested more than 64 levels deep";
 
 // The scheme, host and port of an address ("app://kivora/index.html" → "app://kivora").

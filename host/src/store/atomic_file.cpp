@@ -4,6 +4,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,7 +14,8 @@
 namespace kivora {
 namespace {
 
-std::string describe(int error) { return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"; }
+constexpr std::string_view kTemporaryPrefix = ".tmp-";
+constexpr size_t kTemporaryRandomBytes = 16;
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -29,31 +31,64 @@ bool write_all(int fd, std::string_view data) {
 
 }  // namespace
 
-Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view data,
-                                   unsigned mode) {
-  if (sodium_init() < 0) return Result<Done>::failure("random source unavailable");
-  const std::filesystem::path folder = target.parent_path();
+std::string describe_os_error(int error) {
+  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+Result<TemporaryFile> create_temporary_file(const std::filesystem::path& folder, unsigned mode) {
+  if (sodium_init() < 0) return Result<TemporaryFile>::failure("random source unavailable");
   // A name of fixed length: the target's own name may already be as long as the system allows.
-  const std::filesystem::path temporary = folder / (".tmp-" + random_hex(16));
+  TemporaryFile file{-1, folder / (std::string(kTemporaryPrefix) + random_hex(kTemporaryRandomBytes))};
+  file.fd = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (file.fd < 0) return Result<TemporaryFile>::failure(describe_os_error(errno));
+  return Result<TemporaryFile>::success(std::move(file));
+}
 
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return Result<Done>::failure(describe(errno));
-
+Result<Done> replace_with_temporary(const TemporaryFile& file, const std::filesystem::path& target) {
   int error = 0;
-  if (!write_all(fd, data) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (::fsync(file.fd) != 0) error = errno;
+  if (::close(file.fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(file.path.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary.c_str());
-    return Result<Done>::failure(describe(error));
+    ::unlink(file.path.c_str());
+    return Result<Done>::failure(describe_os_error(error));
   }
-
   // Make the rename itself durable.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  if (int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
   return Result<Done>::success({});
+}
+
+Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view data,
+                                   unsigned mode) {
+  auto file = create_temporary_file(target.parent_path(), mode);
+  if (!file.ok()) return Result<Done>::failure(file.error());
+  if (!write_all(file.value().fd, data)) {
+    const int error = errno;
+    ::close(file.value().fd);
+    ::unlink(file.value().path.c_str());
+    return Result<Done>::failure(describe_os_error(error));
+  }
+  return replace_with_temporary(file.value(), target);
+}
+
+bool is_temporary_file_name(std::string_view name) {
+  return name.size() == kTemporaryPrefix.size() + 2 * kTemporaryRandomBytes && name.rfind(kTemporaryPrefix, 0) == 0 &&
+         std::all_of(name.begin() + kTemporaryPrefix.size(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int remove_temporary_files(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!is_temporary_file_name(entry.path().filename().string())) continue;
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored) && ::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kivora

@@ -1,5 +1,9 @@
 #include "update/manifest.h"
 
+#include "app/identity.h"
+#include "app/json_nesting.h"
+#include "update/update_address.h"
+
 namespace kivora::update {
 namespace {
 
@@ -9,8 +13,6 @@ const json* text_member(const json& object, const char* name) {
   auto it = object.find(name);
   return it != object.end() && it->is_string() && !it->get_ref<const std::string&>().empty() ? &*it : nullptr;
 }
-
-bool web_address(const std::string& text) { return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0; }
 
 }  // namespace
 
@@ -26,6 +28,9 @@ std::string platform_key(std::string_view target, std::string_view arch) {
 
 Result<Manifest> parse_manifest(std::string_view text, std::string_view platform) {
   using R = Result<Manifest>;
+  if (text.size() > kMaxManifestBytes) return R::failure("Манифест обновления больше 1 МиБ");
+  if (json_nesting_depth(text) > kMaxJsonDepth)
+    return R::failure("Манифест обновления вложен глубже " + std::to_string(kMaxJsonDepth) + " уровней");
   json document = json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object()) return R::failure("Манифест обновления не является объектом JSON");
   for (const char* name : {"version", "notes", "pub_date"}) {
@@ -45,12 +50,21 @@ Result<Manifest> parse_manifest(std::string_view text, std::string_view platform
     return R::failure("В манифесте обновления нет сборки для " + std::string(platform));
   const json* url = text_member(*entry, "url");
   const json* signature = text_member(*entry, "signature");
-  if (!url || !web_address(*url)) return R::failure("В манифесте обновления нет адреса пакета");
+  if (!url) return R::failure("В манифесте обновления нет адреса пакета");
+  if (!allowed_update_address(url->get_ref<const std::string&>(), !kReleaseBuild))
+    return R::failure("Адрес пакета обновления не защищён (нужен https://): " + url->get<std::string>());
   if (!signature) return R::failure("В манифесте обновления нет подписи пакета");
+  manifest.platform = platform;
   manifest.url = *url;
   manifest.signature = *signature;
-  manifest.raw = std::move(document);
   return R::success(std::move(manifest));
+}
+
+json manifest_record(const Manifest& manifest) {
+  return json{{"version", manifest.version},
+              {"notes", manifest.notes},
+              {"pub_date", manifest.date},
+              {"platforms", {{manifest.platform, {{"url", manifest.url}, {"signature", manifest.signature}}}}}};
 }
 
 }  // namespace kivora::update

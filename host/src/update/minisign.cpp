@@ -68,8 +68,39 @@ Result<std::string> decode_signature_field(std::string_view base64) {
   return Result<std::string>::success(std::string(raw.begin(), raw.end()));
 }
 
-Result<Done> verify_signature(const PublicKey& key, std::string_view data, std::string_view signature_file) {
-  using R = Result<Done>;
+PrehashState::PrehashState() {
+  crypto_generichash_init(&state_, nullptr, 0, Prehash().size());
+}
+
+void PrehashState::update(std::string_view bytes) {
+  crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+Prehash PrehashState::finish() {
+  Prehash hash;
+  crypto_generichash_final(&state_, hash.data(), hash.size());
+  return hash;
+}
+
+Result<std::string> verify_signature(const PublicKey& key, std::string_view data, std::string_view signature_file) {
+  PrehashState state;
+  state.update(data);
+  return verify_prehashed(key, state.finish(), signature_file);
+}
+
+std::optional<std::string> trusted_file_name(std::string_view trusted_comment) {
+  constexpr std::string_view kFile = "file:";
+  while (true) {
+    const size_t tab = trusted_comment.find('\t');
+    std::string_view field = trusted_comment.substr(0, tab);
+    if (field.rfind(kFile, 0) == 0) return std::string(field.substr(kFile.size()));
+    if (tab == std::string_view::npos) return std::nullopt;
+    trusted_comment.remove_prefix(tab + 1);
+  }
+}
+
+Result<std::string> verify_prehashed(const PublicKey& key, const Prehash& prehash, std::string_view signature_file) {
+  using R = Result<std::string>;
   auto lines = lines_of(signature_file);
   constexpr std::string_view kTrusted = "trusted comment: ";
   if (lines.size() < 4 || lines[0].rfind("untrusted comment:", 0) != 0 || lines[2].rfind(kTrusted, 0) != 0)
@@ -82,19 +113,17 @@ Result<Done> verify_signature(const PublicKey& key, std::string_view data, std::
   if (std::memcmp(block.data(), "ED", 2) != 0) return R::failure("Подпись обновления в неизвестном формате");
   if (std::memcmp(block.data() + 2, key.key_id.data(), 8) != 0) return R::failure("Обновление подписано другим ключом");
 
-  unsigned char prehash[crypto_generichash_BYTES_MAX];
-  crypto_generichash(prehash, sizeof prehash, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                     nullptr, 0);
   const unsigned char* signature = block.data() + 10;
-  if (crypto_sign_verify_detached(signature, prehash, sizeof prehash, key.key.data()) != 0)
+  if (crypto_sign_verify_detached(signature, prehash.data(), prehash.size(), key.key.data()) != 0)
     return R::failure("Подпись обновления не совпадает с пакетом");
 
   std::string signed_comment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
-  signed_comment += lines[2].substr(kTrusted.size());
+  const std::string_view comment = lines[2].substr(kTrusted.size());
+  signed_comment += comment;
   if (crypto_sign_verify_detached(global.data(), reinterpret_cast<const unsigned char*>(signed_comment.data()),
                                   signed_comment.size(), key.key.data()) != 0)
     return R::failure("Доверенный комментарий подписи обновления не прошёл проверку");
-  return R::success({});
+  return R::success(std::string(comment));
 }
 
 }  // namespace kivora::update

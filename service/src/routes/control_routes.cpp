@@ -93,6 +93,14 @@ void add_control_routes(Router& router, Service& service) {
     return Response::json({{"dropped", dropped}});
   });
 
+  router.add("PUT", "/test-control/ws/drop-after-handshake", [&service](const RoutedRequest& r) {
+    auto times = require_int(json_body(r), "times");
+    if (times < 0 || times > 1000) throw HttpError(400, "times must be from 0 to 1000");
+    if (!service.hub()) throw HttpError(503, "the events channel is not running");
+    service.hub()->drop_after_handshake(static_cast<int>(times));
+    return Response::json({{"times", times}});
+  });
+
   router.add("GET", "/test-control/ws", [&service](const RoutedRequest&) {
     return Response::json({{"open", service.hub() ? service.hub()->open_count() : 0}});
   });
@@ -131,15 +139,20 @@ void add_control_routes(Router& router, Service& service) {
 
   router.add("PUT", "/test-control/update", [&service](const RoutedRequest& r) {
     auto body = json_body(r);
-    auto version = require_string(body, "version", 32);
-    if (version.empty() || !g_ascii_isdigit(version[0]))
-      throw HttpError(400, "version must look like 1.2.3");
-    for (char c : version)
-      if (!(g_ascii_isalnum(c) || c == '.' || c == '-')) throw HttpError(400, "version must look like 1.2.3");
+    auto version_member = [&body](const char* name) {
+      auto text = require_string(body, name, 32);
+      bool shaped = !text.empty() && g_ascii_isdigit(text[0]);
+      for (char c : text) shaped = shaped && (g_ascii_isalnum(c) || c == '.' || c == '-');
+      if (!shaped) throw HttpError(400, std::string(name) + " must look like 1.2.3");
+      return text;
+    };
+    auto version = version_member("version");
+    auto package_version = body.contains("package_version") ? version_member("package_version") : version;
     auto package = body.contains("package") ? require_string(body, "package", 20) : std::string("good");
     if (package != "good" && package != "tampered" && package != "truncated")
       throw HttpError(400, "package must be good, tampered or truncated");
     service.set_setting("update_version", version);
+    service.set_setting("update_package_version", package_version);
     service.set_setting("update_package", package);
     if (body.contains("notes")) service.set_setting("update_notes", require_string(body, "notes", 2000));
     GDateTime* now = g_date_time_new_now_utc();
@@ -172,7 +185,10 @@ void add_control_routes(Router& router, Service& service) {
   });
 
   router.add("POST", "/test-control/reset", [&service](const RoutedRequest&) {
-    if (service.hub()) service.hub()->drop_all(true);
+    if (service.hub()) {
+      service.hub()->drop_after_handshake(0);
+      service.hub()->drop_all(true);
+    }
     service.reset();
     return Response::json({{"reset", true}});
   });

@@ -81,10 +81,12 @@ void add_update_routes(Router& router, Service& service) {
     const auto& arch = r.params[1];
     if (!plain_name(target, 20) || !plain_name(arch, 20)) throw HttpError(400, "unknown target or architecture");
     auto version = service.setting("update_version", KIVORA_SERVICE_VERSION);
+    // The package may be another version's than the one announced (a replayed package).
+    auto package_version = service.setting("update_package_version", version);
     auto notes = service.setting("update_notes", "Исправления и улучшения");
     auto pub_date = service.setting("update_pub_date", "2025-01-01T00:00:00Z");
-    auto name = "kivora_" + version + "_" + target + "_" + arch + ".tar.gz";
-    auto signature = signed_package(service, name, version, notes);
+    auto name = "kivora_" + package_version + "_" + target + "_" + arch + ".tar.gz";
+    auto signature = signed_package(service, name, package_version, notes);
     json platform = {{"url", service.base_url() + "/update/packages/" + name}, {"signature", base64_of(signature)}};
     return Response::json({{"version", version},
                            {"notes", notes},

@@ -70,6 +70,18 @@ void EventsHub::on_open(SoupServer*, SoupServerMessage* msg, const char*, SoupWe
   hub->connections_[connection] = user;
   g_signal_connect(connection, "message", G_CALLBACK(on_message), hub);
   g_signal_connect(connection, "closed", G_CALLBACK(on_closed), hub);
+  if (hub->drop_after_handshake_ > 0) {
+    --hub->drop_after_handshake_;
+    hub->abort_connection(connection);
+  }
+}
+
+void EventsHub::abort_connection(SoupWebsocketConnection* connection) {
+  g_io_stream_close(soup_websocket_connection_get_io_stream(connection), nullptr, nullptr);
+  if (connections_.erase(connection)) {
+    g_signal_handlers_disconnect_by_data(connection, this);
+    g_object_unref(connection);
+  }
 }
 
 void EventsHub::on_message(SoupWebsocketConnection* connection, gint type, GBytes* message, gpointer self) {
@@ -129,11 +141,7 @@ int EventsHub::drop_all(bool abort) {
   for (auto& [connection, user] : open) {
     ++count;
     if (abort) {
-      g_io_stream_close(soup_websocket_connection_get_io_stream(connection), nullptr, nullptr);
-      if (connections_.erase(connection)) {
-        g_signal_handlers_disconnect_by_data(connection, this);
-        g_object_unref(connection);
-      }
+      abort_connection(connection);
     } else {
       soup_websocket_connection_close(connection, SOUP_WEBSOCKET_CLOSE_GOING_AWAY, "dropped by test control");
     }

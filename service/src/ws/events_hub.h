@@ -23,6 +23,8 @@ class EventsHub {
 
   // Ends every open connection: with a close frame (code 1001), or abruptly when `abort`.
   int drop_all(bool abort);
+  // The next `times` connections end abruptly right after their handshake.
+  void drop_after_handshake(int times) { drop_after_handshake_ = times; }
   size_t open_count() const { return connections_.size(); }
   // The user id of each open connection.
   std::vector<std::string> open_user_ids() const;
@@ -38,11 +40,13 @@ class EventsHub {
                       gpointer self);
   static void on_message(SoupWebsocketConnection* connection, gint type, GBytes* message, gpointer self);
   static void on_closed(SoupWebsocketConnection* connection, gpointer self);
+  void abort_connection(SoupWebsocketConnection* connection);
 
   Service& service_;
   SoupServer* server_;
   std::map<SoupWebsocketConnection*, std::string> connections_;  // connection → user id
   int attempts_ = 0;
+  int drop_after_handshake_ = 0;
 };
 
 // Validates a watch record; returns the error text or "" when it is usable.

@@ -14,7 +14,9 @@
 #include "platform/gtk/secret_service.h"
 #include "platform/gtk/web_view.h"
 #include "secrets/secret_file.h"
+#include "store/atomic_file.h"
 #include "store/file_commands.h"
+#include "update/restart_arguments.h"
 
 namespace kivora::gtk {
 namespace {
@@ -33,6 +35,7 @@ Application::Application(const Startup& startup)
       }),
       executable_(running_executable()),
       updates_(startup.config.values["updateHost"], startup.config.values["updatePublicKey"], executable_,
+               update::started_after_update(startup.launch.args),
                [this](const std::string& event, const bridge::Json& payload) {
                  page_bridge_.events().emit(event, payload);
                }),
@@ -49,6 +52,11 @@ Application::Application(const Startup& startup)
       file_store_(app_data_dir),
       navigation_guard_(startup.own_origins, {startup.config.site_host, startup.config.mirror_site_host}) {
   const OpenerScope scope{startup.config.site_host, startup.config.mirror_site_host};
+  // Files a process ended halfway through writing (a store write, an update being installed).
+  for (const auto& folder : {startup.data_dir, executable_.parent_path()}) {
+    if (int removed = remove_temporary_files(folder); removed > 0)
+      std::cerr << "kivora: removed " << removed << " unfinished temporary file(s) from " << folder.string() << std::endl;
+  }
 
   // Stock services, in the order the shell initialises them.
   register_os_operations(dispatcher_, shell_version());

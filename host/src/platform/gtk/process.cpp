@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "update/restart_arguments.h"
+
 namespace kivora::gtk {
 
 std::filesystem::path running_executable() {
@@ -18,7 +20,7 @@ std::filesystem::path running_executable() {
 
 void register_process_operations(bridge::Dispatcher& dispatcher, const std::filesystem::path& executable, int argc,
                                  char** argv) {
-  std::vector<std::string> arguments(argv, argv + argc);
+  const std::vector<std::string> arguments = update::restart_arguments(std::vector<std::string>(argv, argv + argc));
   dispatcher.add_operation("process.restart", [executable, arguments](const bridge::Json&, const bridge::Reply& reply) {
     std::vector<char*> list;
     for (const auto& argument : arguments) list.push_back(const_cast<char*>(argument.c_str()));

@@ -9,7 +9,8 @@ namespace kivora::gtk {
 // replaced the file, /proc/self/exe names the old, deleted one.
 std::filesystem::path running_executable();
 
-// process.restart: the process ends and the executable at `executable` starts with the same arguments.
+// process.restart, which the client asks for once an update is installed: the process ends and the
+// executable at `executable` starts again with the arguments of update/restart_arguments.h.
 void register_process_operations(bridge::Dispatcher& dispatcher, const std::filesystem::path& executable, int argc,
                                  char** argv);
 

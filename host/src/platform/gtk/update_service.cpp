@@ -3,22 +3,29 @@
 #include <gio/gio.h>
 #include <sys/utsname.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/identity.h"
 #include "bridge/arguments.h"
+#include "platform/gtk/update_fetch.h"
 #include "update/installer.h"
-#include "update/minisign.h"
+#include "update/package.h"
+#include "update/package_file.h"
+#include "update/update_address.h"
 
 namespace kivora::gtk {
 
 using bridge::Json;
 using bridge::Reply;
+using namespace std::chrono_literals;
 
 namespace {
 
 constexpr const char* kTarget = "linux";
-constexpr gsize kChunk = 64 * 1024;
+
+const update::DownloadLimits kManifestLimits{update::kMaxManifestBytes, 60s, 0, 30s};
+const update::DownloadLimits kPackageLimits{update::kMaxPackageBytes, 30min, 16 * 1024, 30s};
 
 std::string machine() {
   utsname name{};
@@ -26,18 +33,10 @@ std::string machine() {
   return name.machine;
 }
 
-std::string take_error(GError* error) {
-  std::string message = error != nullptr ? error->message : "неизвестная ошибка";
-  g_clear_error(&error);
-  return message;
-}
-
 // The package check and installation, run on a worker thread.
 struct Installation {
+  update::InstallRequest request;
   std::string public_key;
-  std::filesystem::path executable;
-  std::string package;
-  std::string signature;
   Reply reply;
   std::string error;
 };
@@ -45,11 +44,17 @@ struct Installation {
 void install_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* work = static_cast<Installation*>(data);
   auto key = update::parse_public_key(work->public_key);
+  auto machine = update::own_elf_identity();
   if (!key.ok()) {
     work->error = key.error();
-  } else if (auto installed = update::install_package(key.value(), work->executable, work->package, work->signature);
-             !installed.ok()) {
-    work->error = installed.error();
+    std::filesystem::remove(work->request.package);
+  } else if (!machine.ok()) {
+    work->error = machine.error();
+    std::filesystem::remove(work->request.package);
+  } else {
+    work->request.key = key.value();
+    work->request.machine = machine.value();
+    if (auto installed = update::install_package(work->request); !installed.ok()) work->error = installed.error();
   }
   g_task_return_boolean(task, TRUE);
 }
@@ -67,37 +72,18 @@ void on_installed(GObject*, GAsyncResult* result, gpointer) {
 }  // namespace
 
 struct UpdateService::Download {
-  UpdateService* service;
   long long rid;
   update::Manifest manifest;
   Reply reply;
-  SoupMessage* message = nullptr;
-  GInputStream* stream = nullptr;
-  goffset expected = -1;
-  std::string bytes;
-
-  ~Download() {
-    if (stream != nullptr) g_object_unref(stream);
-    if (message != nullptr) g_object_unref(message);
-  }
-  void fail(const std::string& error) {
-    g_printerr("kivora: update download failed: %s\n", error.c_str());
-    reply.fail(error);
-    delete this;
-  }
-};
-
-struct PendingCheck {
-  UpdateService* service;
-  SoupMessage* message;
-  Reply reply;
+  std::shared_ptr<update::PackageFile> file;
 };
 
 UpdateService::UpdateService(std::string update_host, std::string public_key, std::filesystem::path executable,
-                             bridge::EventEmitter emit)
+                             bool after_update, bridge::EventEmitter emit)
     : update_host_(std::move(update_host)),
       public_key_(std::move(public_key)),
       executable_(std::move(executable)),
+      after_update_(after_update),
       emit_(std::move(emit)),
       session_(soup_session_new_with_options("user-agent", (std::string(kProductName) + "/" + std::string(kVersion)).c_str(),
                                              "timeout", 60, nullptr)) {
@@ -115,58 +101,56 @@ void UpdateService::register_operations(bridge::Dispatcher& dispatcher) {
 
 void UpdateService::check(const Reply& reply) {
   const auto address = update::manifest_address(update_host_, kTarget, machine());
-  SoupMessage* message = soup_message_new(SOUP_METHOD_GET, address.c_str());
-  if (message == nullptr) {
-    reply.fail("Неверный адрес сервера обновлений: " + address);
+  if (!update::allowed_update_address(address, !kReleaseBuild)) {
+    reply.fail("Адрес сервера обновлений не защищён (нужен https://): " + address);
     return;
   }
-  soup_message_headers_replace(soup_message_get_request_headers(message), "Accept", "application/json");
-  soup_session_send_and_read_async(session_, message, G_PRIORITY_DEFAULT, nullptr, on_manifest,
-                                   new PendingCheck{this, message, reply});
+  auto text = std::make_shared<std::string>();
+  auto status = std::make_shared<guint>(0);
+  fetch_update_file(
+      session_, address, kManifestLimits,
+      {[status](guint answered, std::optional<std::uint64_t>) {
+         *status = answered;
+         if (answered == SOUP_STATUS_OK || answered == SOUP_STATUS_NO_CONTENT) return Result<Done>::success({});
+         return Result<Done>::failure("Сервер обновлений ответил кодом " + std::to_string(answered));
+       },
+       [text](std::string_view piece) {
+         text->append(piece);
+         return Result<Done>::success({});
+       },
+       [this, text, status, reply](const Result<Done>& outcome) {
+         if (!outcome.ok()) reply.fail(outcome.error());
+         else if (*status == SOUP_STATUS_NO_CONTENT) reply.ok(nullptr);
+         else on_manifest(*text, reply);
+       }});
 }
 
-void UpdateService::on_manifest(GObject* session, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingCheck> pending(static_cast<PendingCheck*>(data));
-  GError* error = nullptr;
-  GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
-  const guint status = soup_message_get_status(pending->message);
-  g_object_unref(pending->message);
-  if (body == nullptr) {
-    pending->reply.fail("Сервер обновлений недоступен: " + take_error(error));
-    return;
-  }
-  gsize size = 0;
-  const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
-  std::string text(data_bytes, size);
-  g_bytes_unref(body);
-  if (status == SOUP_STATUS_NO_CONTENT) {
-    pending->reply.ok(nullptr);
-    return;
-  }
-  if (status != SOUP_STATUS_OK) {
-    pending->reply.fail("Сервер обновлений ответил кодом " + std::to_string(status));
-    return;
-  }
+void UpdateService::on_manifest(const std::string& text, const Reply& reply) {
   auto manifest = update::parse_manifest(text, update::platform_key(kTarget, machine()));
   if (!manifest.ok()) {
-    pending->reply.fail(manifest.error());
+    reply.fail(manifest.error());
     return;
   }
   const auto running = update::parse_semver(kVersion);
-  if (!running || update::compare_precedence(manifest.value().semver, *running) <= 0) {
-    pending->reply.ok(nullptr);
+  const auto& found = manifest.value();
+  if (!running || update::compare_precedence(found.semver, *running) <= 0) {
+    reply.ok(nullptr);
     return;
   }
-  UpdateService* self = pending->service;
-  const long long rid = self->next_rid_++;
-  const auto& found = manifest.value();
-  pending->reply.ok(Json{{"rid", rid},
-                         {"currentVersion", std::string(kVersion)},
-                         {"version", found.version},
-                         {"date", found.date},
-                         {"body", found.notes},
-                         {"rawJson", found.raw}});
-  self->pending_.emplace(rid, manifest.value());
+  if (after_update_) {
+    g_printerr("kivora: update %s not installed: this run follows an update to %s\n", found.version.c_str(),
+               std::string(kVersion).c_str());
+    reply.ok(nullptr);
+    return;
+  }
+  const long long rid = next_rid_++;
+  reply.ok(Json{{"rid", rid},
+                {"currentVersion", std::string(kVersion)},
+                {"version", found.version},
+                {"date", found.date},
+                {"body", found.notes},
+                {"rawJson", update::manifest_record(found)}});
+  pending_.emplace(rid, found);
 }
 
 void UpdateService::download_and_install(const Json& args, const Reply& reply) {
@@ -176,72 +160,60 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
     reply.fail("Нет найденного обновления с номером " + std::to_string(rid));
     return;
   }
-  auto* download = new Download{this, rid, found->second, reply, nullptr, nullptr, -1, {}};
+  auto file = update::PackageFile::create(executable_.parent_path());
+  if (!file.ok()) {
+    g_printerr("kivora: update download failed: %s\n", file.error().c_str());
+    reply.fail(file.error());
+    return;
+  }
+  auto download = std::make_shared<Download>(
+      Download{rid, found->second, reply, file.value()});
   pending_.erase(found);
-  download->message = soup_message_new(SOUP_METHOD_GET, download->manifest.url.c_str());
-  if (download->message == nullptr) {
-    download->fail("Неверный адрес пакета обновления: " + download->manifest.url);
-    return;
-  }
-  soup_session_send_async(session_, download->message, G_PRIORITY_DEFAULT, nullptr, on_response, download);
+  fetch_update_file(
+      session_, download->manifest.url, kPackageLimits,
+      {[this, download](guint status, std::optional<std::uint64_t> length) {
+         if (status != SOUP_STATUS_OK)
+           return Result<Done>::failure("Сервер обновлений ответил кодом " + std::to_string(status));
+         progress(download->rid, "Started", {{"contentLength", length ? Json(*length) : Json(nullptr)}});
+         return Result<Done>::success({});
+       },
+       [this, download](std::string_view piece) {
+         auto written = download->file->append(piece);
+         if (written.ok()) progress(download->rid, "Progress", {{"chunkLength", piece.size()}});
+         return written;
+       },
+       [this, download](const Result<Done>& outcome) {
+         if (!outcome.ok()) {
+           g_printerr("kivora: update download failed: %s\n", outcome.error().c_str());
+           download->file.reset();
+           download->reply.fail(outcome.error());
+           return;
+         }
+         install(*download);
+       }});
 }
 
-void UpdateService::on_response(GObject* session, GAsyncResult* result, gpointer data) {
-  auto* download = static_cast<Download*>(data);
-  GError* error = nullptr;
-  download->stream = soup_session_send_finish(SOUP_SESSION(session), result, &error);
-  if (download->stream == nullptr) {
-    download->fail("Не удалось загрузить обновление: " + take_error(error));
+void UpdateService::install(Download& download) {
+  auto package = download.file->finish();
+  download.file.reset();
+  if (!package.ok()) {
+    download.reply.fail(package.error());
     return;
   }
-  const guint status = soup_message_get_status(download->message);
-  if (status != SOUP_STATUS_OK) {
-    download->fail("Сервер обновлений ответил кодом " + std::to_string(status));
-    return;
-  }
-  SoupMessageHeaders* headers = soup_message_get_response_headers(download->message);
-  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
-    download->expected = soup_message_headers_get_content_length(headers);
-  download->service->progress(download->rid, "Started",
-                              {{"contentLength", download->expected >= 0 ? Json(download->expected) : Json(nullptr)}});
-  read_next(download);
-}
-
-void UpdateService::read_next(Download* download) {
-  g_input_stream_read_bytes_async(download->stream, kChunk, G_PRIORITY_DEFAULT, nullptr, on_chunk, download);
-}
-
-void UpdateService::on_chunk(GObject* stream, GAsyncResult* result, gpointer data) {
-  auto* download = static_cast<Download*>(data);
-  GError* error = nullptr;
-  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
-  if (chunk == nullptr) {
-    download->fail("Загрузка обновления прервалась: " + take_error(error));
-    return;
-  }
-  gsize size = 0;
-  const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
-  if (size == 0) {
-    g_bytes_unref(chunk);
-    finish_download(download);
-    return;
-  }
-  download->bytes.append(bytes, size);
-  g_bytes_unref(chunk);
-  download->service->progress(download->rid, "Progress", {{"chunkLength", size}});
-  read_next(download);
-}
-
-void UpdateService::finish_download(Download* download) {
-  if (download->expected >= 0 && static_cast<goffset>(download->bytes.size()) != download->expected) {
-    download->fail("Загрузка обновления прервалась: получено " + std::to_string(download->bytes.size()) + " из " +
-                   std::to_string(download->expected) + " байт");
-    return;
-  }
-  download->service->progress(download->rid, "Finished", Json::object());
-  auto* work = new Installation{download->service->public_key_, download->service->executable_,
-                                std::move(download->bytes), download->manifest.signature, download->reply, {}};
-  delete download;
+  progress(download.rid, "Finished", Json::object());
+  const auto& manifest = download.manifest;
+  auto* work = new Installation{{{},
+                                 executable_,
+                                 package.value().path,
+                                 package.value().prehash,
+                                 manifest.signature,
+                                 manifest.url,
+                                 manifest.version,
+                                 std::string(kVersion),
+                                 {}},
+                                public_key_,
+                                download.reply,
+                                {}};
   GTask* task = g_task_new(nullptr, nullptr, on_installed, nullptr);
   g_task_set_task_data(task, work, [](gpointer data) { delete static_cast<Installation*>(data); });
   g_task_run_in_thread(task, install_on_worker);

@@ -1,8 +1,8 @@
 #pragma once
 // The self-update service on libsoup: updater.check asks the update host's manifest whether a
-// newer version exists; updater.download_and_install fetches the package (content decoding off,
-// so the bytes are the signed ones), reports its progress as "updater://progress" events, then
-// checks the signature and replaces the executable off the UI thread.
+// newer version exists; updater.download_and_install streams the package (content decoding off,
+// so the bytes are the signed ones) to a temporary file beside the executable, reports its
+// progress as "updater://progress" events, then checks and installs it off the UI thread.
 //
 // updater.check answers null, or {rid, currentVersion, version, date, body, rawJson}.
 // updater.download_and_install takes {rid}; each progress event carries {rid, event, data}:
@@ -23,8 +23,9 @@ inline constexpr const char* kUpdateProgressEvent = "updater://progress";
 
 class UpdateService {
  public:
+  // `after_update`: this process was restarted by an update, and installs none in this run.
   UpdateService(std::string update_host, std::string public_key, std::filesystem::path executable,
-                bridge::EventEmitter emit);
+                bool after_update, bridge::EventEmitter emit);
   UpdateService(const UpdateService&) = delete;
   UpdateService& operator=(const UpdateService&) = delete;
   ~UpdateService();
@@ -35,18 +36,15 @@ class UpdateService {
   struct Download;
 
   void check(const bridge::Reply& reply);
+  void on_manifest(const std::string& text, const bridge::Reply& reply);
   void download_and_install(const bridge::Json& args, const bridge::Reply& reply);
+  void install(Download& download);
   void progress(long long rid, const char* event, bridge::Json data);
-
-  static void on_manifest(GObject* session, GAsyncResult* result, gpointer pending);
-  static void on_response(GObject* session, GAsyncResult* result, gpointer download);
-  static void on_chunk(GObject* stream, GAsyncResult* result, gpointer download);
-  static void read_next(Download* download);
-  static void finish_download(Download* download);
 
   std::string update_host_;
   std::string public_key_;
   std::filesystem::path executable_;
+  bool after_update_;
   bridge::EventEmitter emit_;
   SoupSession* session_;
   std::map<long long, update::Manifest> pending_;

@@ -1,0 +1,187 @@
+// Downloads from the update host against a loopback server that misbehaves on purpose, with short
+// limits: each ends with its reason instead of waiting or growing without end.
+#include "platform/gtk/update_fetch.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace kivora::gtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Writes to the client; false once it has gone away.
+bool send_text(int fd, const std::string& text) {
+  return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+std::string chunk(const std::string& data) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+  return size + data + "\r\n";
+}
+
+// One connection at a time on 127.0.0.1, each answered by `behaviour` after its request head.
+class LoopbackServer {
+ public:
+  using Behaviour = std::function<void(int fd, const std::atomic<bool>& stopping)>;
+
+  explicit LoopbackServer(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/update/package.tar.gz"; }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::string head;
+      char buffer[1024];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        head.append(buffer, static_cast<size_t>(got));
+      }
+      behaviour_(fd, stopping_);
+      ::close(fd);
+    }
+  }
+
+  Behaviour behaviour_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
+};
+
+struct Outcome {
+  bool finished = false;
+  std::string error;  // empty when the body arrived whole
+  std::string body;
+  std::chrono::steady_clock::duration took{};
+};
+
+Outcome fetch(const LoopbackServer& server, const update::DownloadLimits& limits) {
+  SoupSession* session = soup_session_new();
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  Outcome outcome;
+  const auto start = std::chrono::steady_clock::now();
+  fetch_update_file(session, server.address(), limits,
+                    {[](guint status, std::optional<std::uint64_t>) {
+                       return status == SOUP_STATUS_OK ? Result<Done>::success({})
+                                                       : Result<Done>::failure("status " + std::to_string(status));
+                     },
+                     [&outcome](std::string_view piece) {
+                       outcome.body.append(piece);
+                       return Result<Done>::success({});
+                     },
+                     [&](const Result<Done>& result) {
+                       outcome.finished = true;
+                       if (!result.ok()) outcome.error = result.error();
+                       outcome.took = std::chrono::steady_clock::now() - start;
+                       g_main_loop_quit(loop);
+                     }});
+  // A fetch that never finishes fails the test instead of hanging it.
+  const guint guard = g_timeout_add_seconds(20, [](gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+  }, loop);
+  g_main_loop_run(loop);
+  if (outcome.finished) g_source_remove(guard);
+  g_main_loop_unref(loop);
+  g_object_unref(session);
+  return outcome;
+}
+
+const std::string kHead = "HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\n";
+
+TEST(UpdateFetch, MisbehavingServersEndWithTheirReason) {
+  const update::DownloadLimits quick{64 * 1024, 3s, 2048, 1s};
+  const update::DownloadLimits roomy{std::uint64_t{64} << 20, 2s, 2048, 1s};
+  struct Case {
+    const char* what;
+    update::DownloadLimits limits;
+    LoopbackServer::Behaviour behaviour;
+    const char* reason;  // part of the error; nullptr when the body arrives whole
+    size_t body_size;    // what reached the receiver
+  };
+  const Case cases[] = {
+      {"a whole body", quick,
+       [](int fd, auto&) { send_text(fd, kHead + "Content-Length: 20000\r\n\r\n" + std::string(20000, 'p')); },
+       nullptr, 20000},
+      {"more than announced is not taken", quick,
+       [](int fd, auto&) { send_text(fd, kHead + "Content-Length: 1000\r\n\r\n" + std::string(5000, 'p')); },
+       nullptr, 1000},
+      {"ends before the announced length", quick,
+       [](int fd, auto&) { send_text(fd, kHead + "Content-Length: 5000\r\n\r\n" + std::string(2500, 'p')); },
+       "прервалась", 2500},
+      {"announces more than the largest size", quick,
+       [](int fd, auto&) { send_text(fd, kHead + "Content-Length: 10485760\r\n\r\n" + std::string(1000, 'p')); },
+       "больше допустимых 64 КиБ", 0},
+      {"never ends", quick,
+       [](int fd, const std::atomic<bool>& stopping) {
+         send_text(fd, kHead + "Transfer-Encoding: chunked\r\n\r\n");
+         while (!stopping && send_text(fd, chunk(std::string(4096, 'p')))) std::this_thread::sleep_for(5ms);
+       },
+       "больше допустимых 64 КиБ", 64 * 1024},
+      {"trickles", quick,
+       [](int fd, const std::atomic<bool>& stopping) {
+         send_text(fd, kHead + "Content-Length: 50000\r\n\r\n");
+         while (!stopping && send_text(fd, std::string(10, 'p'))) std::this_thread::sleep_for(100ms);
+       },
+       "слишком медленно", 0},
+      {"silent after the request", quick,
+       [](int, const std::atomic<bool>& stopping) {
+         while (!stopping) std::this_thread::sleep_for(20ms);
+       },
+       "слишком медленно", 0},
+      {"fast enough but past the deadline", roomy,
+       [](int fd, const std::atomic<bool>& stopping) {
+         send_text(fd, kHead + "Transfer-Encoding: chunked\r\n\r\n");
+         while (!stopping && send_text(fd, chunk(std::string(4096, 'p')))) std::this_thread::sleep_for(100ms);
+       },
+       "не завершилась за 2 с", 0},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(c.behaviour);
+    const Outcome outcome = fetch(server, c.limits);
+    ASSERT_TRUE(outcome.finished) << c.what;
+    if (c.reason == nullptr) {
+      EXPECT_EQ(outcome.error, "") << c.what;
+      EXPECT_EQ(outcome.body, std::string(c.body_size, 'p')) << c.what;
+      continue;
+    }
+    EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << c.what << ": " << outcome.error;
+    if (c.body_size > 0) {
+      EXPECT_LE(outcome.body.size(), c.body_size) << c.what;
+    }
+    EXPECT_LT(outcome.took, c.limits.deadline + 2s) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kivora::gtk
