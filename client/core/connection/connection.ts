@@ -1,0 +1,29 @@
+import { config } from '../config/config';
+import { ConnectionMonitor } from './connectionMonitor';
+
+// A probe needs nothing but an answer: a bodiless request to the API host's root, whose status and
+// headers are not read.
+async function probeApiHost(): Promise<boolean> {
+  try {
+    await fetch(config.apiHost, { method: 'HEAD', mode: 'no-cors', cache: 'no-store' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The one monitor of the service's connection for the whole client.
+export const connection = new ConnectionMonitor(probeApiHost);
+
+// fetch, telling the monitor whether the service answered.
+export async function watchedFetch(input: string, init?: RequestInit): Promise<Response> {
+  let response: Response;
+  try {
+    response = await fetch(input, init);
+  } catch (error) {
+    connection.reportNoAnswer();
+    throw error;
+  }
+  connection.reportAnswer();
+  return response;
+}
