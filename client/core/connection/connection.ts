@@ -15,15 +15,17 @@ async function probeApiHost(): Promise<boolean> {
 // The one monitor of the service's connection for the whole client.
 export const connection = new ConnectionMonitor(probeApiHost);
 
-// fetch, telling the monitor whether the service answered.
+// fetch, telling the monitor whether the service answered; requests to other hosts (the
+// video-source host) say nothing about the API host.
 export async function watchedFetch(input: string, init?: RequestInit): Promise<Response> {
+  const watched = input.startsWith(config.apiHost);
   let response: Response;
   try {
     response = await fetch(input, init);
   } catch (error) {
-    connection.reportNoAnswer();
+    if (watched) connection.reportNoAnswer();
     throw error;
   }
-  connection.reportAnswer();
+  if (watched) connection.reportAnswer();
   return response;
 }
