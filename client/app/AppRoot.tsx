@@ -2,6 +2,7 @@ import { EventsChannelContext } from '../core/events/EventsChannelContext';
 import { useEventsChannel } from '../core/events/useEventsChannel';
 import { PageScreensContext, type PageScreens } from '../core/navigation/PageScreens';
 import { getUserInfo } from '../core/shell/getUserInfo';
+import { StatusNotices } from '../core/shell/notices/StatusNotices';
 import { SignedInShell } from '../core/shell/SignedInShell';
 import { TitleBar } from '../core/shell/TitleBar';
 import { useStartup } from '../core/shell/useStartup';
@@ -26,6 +27,7 @@ export function AppRoot({ pages = pageScreens }: { pages?: PageScreens }) {
     <EventsChannelContext value={wsRef}>
       <PageScreensContext value={pages}>
         {!fullscreen && <TitleBar />}
+        <StatusNotices />
         <UpdateOverlay>
           {userInfo ? (
             <SignedInShell />

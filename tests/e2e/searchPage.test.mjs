@@ -72,6 +72,21 @@ describe('search page', () => {
     assert.deepEqual(await cardNames(), ['Сад медных облаков']);
   });
 
+  it('a keyword nothing matches says so under the heading', async () => {
+    const box = await session.find('.search_input');
+    const since = await lastRequestId(service);
+    await session.clear(box);
+    await session.type(box, 'ъъъ');
+    await waitForRequests(service, { path: '/api/anime/search', method: 'GET', after: since, answered: true });
+    const empty = await session.waitForSelector('.search-page-empty', 15000);
+    assert.equal(await session.text(empty), 'Ничего не найдено');
+    assert.deepEqual(await cardNames(), []);
+    const below = await session.execute(`
+      const heading = document.querySelector('.search-page-block-title').getBoundingClientRect();
+      return document.querySelector('.search-page-empty').getBoundingClientRect().top >= heading.bottom;`);
+    assert.equal(below, true);
+  });
+
   it('recent searches open their title and move to the front; the cross removes one and opens nothing', async () => {
     const openResult = async (text, titleId) => {
       const box = await searchPage();

@@ -131,6 +131,8 @@ describe('sign-in', () => {
       );
       await again.session.waitForSelector('[data-testid="sign-in-form"]');
       assert.equal((await again.session.findAll('.side-navigation')).length, 0);
+      const line = await again.session.waitForSelector('.sign-in-session-ended');
+      assert.equal(await again.session.text(line), 'Сессия истекла — войдите снова');
     } finally {
       await again.close();
     }

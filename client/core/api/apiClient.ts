@@ -1,5 +1,8 @@
-import { ApiError } from './apiError';
-import { authorizeRequest } from './authorizeRequest';
+import { watchedFetch } from '../connection/connection';
+import { isCurrentSession, sessionGeneration } from '../session/sessionGeneration';
+import { markSessionExpired } from '../session/sessionRefusal';
+import { ApiError, type ApiAnswer } from './apiError';
+import { authorizeRequest, renewRefusedAccess } from './authorizeRequest';
 import { resolveAddress } from './resolveAddress';
 
 export type ApiMethod = 'GET' | 'POST' | 'PUT' | 'DELETE';
@@ -27,8 +30,14 @@ async function readBody(response: Response): Promise<unknown> {
   }
 }
 
+const isRefusal = (status: number) => status === 401 || status === 403;
+
+const BEARER = /^Bearer /;
+
 // Sends one request to the service and gives the answer's body (parsed when it is JSON).
 // Fails with an ApiError when there is no answer or its status is outside 200–299.
+// An authorised request the service refuses (401, 403) renews the access token and is sent once
+// more with the new one; when the session cannot be renewed it is marked expired.
 async function request<T = unknown>(path: string, options: ApiRequestOptions = {}): Promise<T> {
   const { method = 'GET', body, headers: given = {} } = options;
   const headers = new Headers(given);
@@ -41,17 +50,32 @@ async function request<T = unknown>(path: string, options: ApiRequestOptions = {
       headers.set('Content-Type', 'application/json');
     }
   }
+  const generation = sessionGeneration();
   await authorizeRequest(headers);
 
-  let response: Response;
-  try {
-    response = await fetch(resolveAddress(path), { method, headers, body: payload });
-  } catch (error) {
-    throw new ApiError(`${method} ${path}: нет ответа (${String(error)})`);
+  const send = async (): Promise<ApiAnswer> => {
+    let response: Response;
+    try {
+      response = await watchedFetch(resolveAddress(path), { method, headers, body: payload });
+    } catch (error) {
+      throw new ApiError(`${method} ${path}: нет ответа (${String(error)})`);
+    }
+    return { status: response.status, body: await readBody(response) };
+  };
+
+  let answer = await send();
+  const sentToken = headers.get('Authorization')?.replace(BEARER, '');
+  if (isRefusal(answer.status) && sentToken) {
+    const renewed = await renewRefusedAccess(sentToken);
+    if (renewed) {
+      headers.set('Authorization', `Bearer ${renewed}`);
+      answer = await send();
+    } else if (isCurrentSession(generation)) {
+      markSessionExpired();
+    }
   }
-  const answer = { status: response.status, body: await readBody(response) };
-  if (response.status < 200 || response.status > 299) {
-    throw new ApiError(`${method} ${path}: статус ${response.status}`, answer);
+  if (answer.status < 200 || answer.status > 299) {
+    throw new ApiError(`${method} ${path}: статус ${answer.status}`, answer);
   }
   return answer.body as T;
 }

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { sessionRefusal } from '../session/sessionRefusal';
 import { storeSessionValue, readSessionValue } from '../session/sessionValues';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { installRecordingFetch, type FakeAnswer, type RecordedRequest } from '../testing/recordingFetch';
@@ -118,5 +119,65 @@ describe('authorizeRequest', () => {
       'Bearer renewed-access',
       'Bearer renewed-access',
     ]);
+  });
+
+  it.each<[string, FakeAnswer]>([
+    ['is refused', { status: 401 }],
+    ['gets no answer', 'no answer'],
+  ])('sends the stored access token when it has expired and its renewal %s', async (_, renewal) => {
+    await seedSession({ access: 'expired', refresh: 'live', refreshTime: 'live' });
+    const requests = installRecordingFetch((r) => (r.url.endsWith('users/auth/access') ? renewal : undefined));
+    await ApiClient.get('users/me');
+    expect(summary(requests)).toEqual(['POST users/auth/access -', 'GET users/me Bearer old-access']);
+  });
+});
+
+describe('a request the service refuses', () => {
+  const refusing =
+    (renewal: FakeAnswer) =>
+    (request: RecordedRequest): FakeAnswer | undefined => {
+      if (request.url.endsWith('users/auth/access')) return renewal;
+      return request.headers.authorization === 'Bearer renewed-access' ? undefined : { status: 403 };
+    };
+
+  it.each<[string, FakeAnswer, string[], boolean, boolean]>([
+    [
+      'renews the access token and is sent once more with it',
+      { status: 201, body: { accessToken: 'renewed-access' } },
+      ['GET users/me Bearer old-access', 'POST users/auth/access -', 'GET users/me Bearer renewed-access'],
+      true,
+      false,
+    ],
+    [
+      'marks the session expired when the renewal is refused too',
+      { status: 403 },
+      ['GET users/me Bearer old-access', 'POST users/auth/access -'],
+      false,
+      true,
+    ],
+    [
+      'marks the session expired when the renewal gets no answer',
+      'no answer',
+      ['GET users/me Bearer old-access', 'POST users/auth/access -'],
+      false,
+      true,
+    ],
+  ])('%s', async (_, renewal, expected, succeeds, expired) => {
+    await seedSession({ access: 'live', refresh: 'live', refreshTime: 'live' });
+    const requests = installRecordingFetch(refusing(renewal));
+    const outcome = await ApiClient.get('users/me').then(
+      () => true,
+      () => false,
+    );
+    expect(summary(requests)).toEqual(expected);
+    expect(outcome).toBe(succeeds);
+    expect(sessionRefusal().expired).toBe(expired);
+  });
+
+  it('without a session is only a failure: no renewal, nothing marked', async () => {
+    const requests = installRecordingFetch(() => ({ status: 401 }));
+    await expect(ApiClient.post('app2/auth/login', { username: 'a', password: 'b' })).rejects.toThrow(/401/);
+    expect(summary(requests)).toEqual(['POST app2/auth/login -']);
+    expect(sessionRefusal().expired).toBe(false);
   });
 });

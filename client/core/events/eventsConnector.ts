@@ -1,4 +1,5 @@
 import { config } from '../config/config';
+import { connection } from '../connection/connection';
 import {
   connectWebSocket,
   disconnectWebSocket,
@@ -7,7 +8,7 @@ import {
 } from '../host/websocket';
 import { SessionName } from '../persistence/storageKeys';
 import { readSessionValue } from '../session/sessionValues';
-import { describeDelivery, isFailureDelivery } from './deliveries';
+import { describeDelivery, endsConnection, isFailureDelivery } from './deliveries';
 import { errorText } from './errorText';
 import { eventsAddress, eventsHeaders } from './eventsAddress';
 import { EventsChannel, type EventsChannelRef } from './eventsChannel';
@@ -15,7 +16,7 @@ import { EventsChannel, type EventsChannelRef } from './eventsChannel';
 const RECONNECT_DELAY_MS = 3000;
 
 // Keeps the signed-in viewer's events channel in `wsRef`: opens it with the viewer's token,
-// opens it again 3 s after a failure, and closes it for good when the viewer signs out, so that
+// opens it again 3 s after a failure (and has the connection checked), and closes it for good when the viewer signs out, so that
 // no later viewer's watch data travels under an earlier viewer's token.
 export class EventsConnector {
   readonly wsRef: EventsChannelRef = { current: undefined };
@@ -50,6 +51,7 @@ export class EventsConnector {
       } else {
         this.connections.set(id, { givenUp: false });
         this.wsRef.current = new EventsChannel(id);
+        connection.reportAnswer();
         console.log('✅ WebSocket подключен');
       }
       this.deliverEarly(id);
@@ -57,6 +59,7 @@ export class EventsConnector {
       if (this.connecting === 0) this.early.clear();
       if (generation !== this.generation) return;
       console.error('❌ Ошибка при подключении:', errorText(error));
+      connection.suspect();
       this.scheduleReconnect();
     }
   }
@@ -100,15 +103,17 @@ export class EventsConnector {
   }
 
   private receive(id: number, delivery: WebSocketDelivery): void {
-    const connection = this.connections.get(id);
-    if (!connection) {
+    const opened = this.connections.get(id);
+    if (!opened) {
       if (this.connecting > 0) this.early.set(id, [...(this.early.get(id) ?? []), delivery]);
       return;
     }
-    if (isFailureDelivery(delivery) && !connection.givenUp) {
+    if (isFailureDelivery(delivery) && !opened.givenUp) {
       this.giveUp(id);
       this.scheduleReconnect();
     }
+    // A closed channel may mean the service has gone: the connection is checked.
+    if (endsConnection(delivery)) connection.suspect();
     console.log('📩 Сообщение от сервера:', ...describeDelivery(delivery));
   }
 

@@ -5,6 +5,7 @@ import { setPage, setPageProps } from '../state/commonSlice';
 import { selectUserInfo } from '../state/selectors';
 import { useAppDispatch, useAppSelector } from '../state/store';
 import { Icon } from '../ui/Icon';
+import { Picture } from '../ui/Picture';
 import { signOut } from './signOut';
 
 // The signed-in user at the foot of the side navigation: opens the own profile, with the
@@ -29,7 +30,7 @@ export function UserBlock() {
 
   return (
     <div className="user-block" role="button" tabIndex={0} onClick={openProfile} aria-label="Профиль">
-      <img className="user-block-avatar" src={avatarAddress(user.username)} alt="" />
+      <Picture className="user-block-avatar" src={avatarAddress(user.username)} />
       <div className="user-block-text side-navigation-reveal">
         <div className="user-block-name">{user.username}</div>
         <div className="user-block-level">{user.level} уровень</div>

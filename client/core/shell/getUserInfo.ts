@@ -4,6 +4,7 @@ import { loadJson, saveJson } from '../persistence/jsonFiles';
 import { CacheFile } from '../persistence/storageKeys';
 import { readUserRecord, type UserRecord } from '../records/userRecord';
 import { isCurrentSession, sessionGeneration } from '../session/sessionGeneration';
+import { forgetSessionRefusal, markSessionRefusedAtStart } from '../session/sessionRefusal';
 import { setUserInfo } from '../state/commonSlice';
 import type { AppThunk } from './appThunk';
 import { loadConnectionInfo } from './loadConnectionInfo';
@@ -23,10 +24,12 @@ async function readCachedUser(): Promise<UserRecord | null> {
 // Restores the signed-in user: the cached record first (when none is known yet), so the shell
 // appears at once, then the service's answer to "users/me", which replaces it. A 403 answer
 // signs the client out of the shell; any other failure keeps what is shown. The connection
-// information is asked for at the same time. After a sign-out, what arrives for the ended session
+// information is asked for at the same time. A new attempt forgets an earlier refusal of the
+// session; a 403 is remembered for the sign-in screen. After a sign-out, what arrives for the ended session
 // changes neither the state nor "userinfo.json".
 export const getUserInfo = (): AppThunk<Promise<void>> => async (dispatch, getState) => {
   const generation = sessionGeneration();
+  forgetSessionRefusal();
   if (!getState().common.common.userInfo) {
     const cached = await readCachedUser();
     if (!isCurrentSession(generation)) return;
@@ -40,7 +43,9 @@ export const getUserInfo = (): AppThunk<Promise<void>> => async (dispatch, getSt
       void saveJson(CacheFile.userInfo, user);
     },
     (error: unknown) => {
-      if (failureStatus(error) === 403 && isCurrentSession(generation)) dispatch(setUserInfo(undefined));
+      if (failureStatus(error) !== 403 || !isCurrentSession(generation)) return;
+      markSessionRefusedAtStart();
+      dispatch(setUserInfo(undefined));
     },
   );
 

@@ -1,4 +1,5 @@
 import { config } from '../config/config';
+import { watchedFetch } from '../connection/connection';
 import { readConnectionInfoRecord } from '../records/connectionInfoRecord';
 import { isCurrentSession, sessionGeneration } from '../session/sessionGeneration';
 import { setInternetInfo } from '../state/commonSlice';
@@ -10,7 +11,7 @@ import type { AppThunk } from './appThunk';
 export const loadConnectionInfo = (): AppThunk<Promise<void>> => async (dispatch) => {
   const generation = sessionGeneration();
   try {
-    const response = await fetch(config.apiHost + 'i');
+    const response = await watchedFetch(config.apiHost + 'i');
     if (!response.ok) return;
     const info = readConnectionInfoRecord(await response.json());
     if (isCurrentSession(generation)) dispatch(setInternetInfo(info));

@@ -3,6 +3,7 @@ import './SignInScreen.css';
 import { useEffect, useState } from 'react';
 
 import { osType } from '../host/bridge';
+import { useSessionRefusal } from '../session/useSessionRefusal';
 import { Spinner } from '../ui/Spinner';
 import { Logo } from './Logo';
 import { MethodMenu } from './MethodMenu';
@@ -28,6 +29,7 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
   const [error, setError] = useState(false);
   const [busy, setBusy] = useState(false);
   const [formShown, setFormShown] = useState(false);
+  const { refusedAtStart } = useSessionRefusal();
 
   useEffect(() => {
     const timer = setTimeout(() => setFormShown(true), FORM_ENTRANCE_DELAY_MS);
@@ -91,6 +93,7 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
   return (
     <div className="sign-in">
       <Logo />
+      {refusedAtStart && <p className="sign-in-session-ended">Сессия истекла — войдите снова</p>}
       <div className={`sign-in-form${formShown ? ' shown' : ''}`} data-testid="sign-in-form">
         <h1 className="sign-in-heading">Смотри 100+ аниме в 4К качестве вместе с друзьями</h1>
         {busy && <Spinner />}

@@ -1,4 +1,12 @@
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
 
-afterEach(() => cleanup());
+import { connection } from '../connection/connection';
+import { forgetSessionRefusal } from '../session/sessionRefusal';
+
+afterEach(() => {
+  cleanup();
+  // A test whose service did not answer leaves no probe behind for the next one.
+  connection.reportAnswer();
+  forgetSessionRefusal();
+});

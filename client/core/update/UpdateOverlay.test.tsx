@@ -38,7 +38,7 @@ function answerUpdater(check: () => Promise<unknown>, install: () => Promise<unk
 
 const rows = () =>
   [...document.querySelectorAll('.update-step')].map((row) => ({
-    text: row.textContent?.replace('check', '').trim(),
+    text: row.textContent?.replace(/^(check|close)/, '').trim(),
     done: row.classList.contains('done'),
   }));
 
@@ -118,6 +118,9 @@ describe('UpdateOverlay', () => {
       'Не удалось установить обновление 0.6.0: Подпись обновления не совпадает с пакетом',
     );
     expect(rows()[0]).toEqual({ text: 'Найдено обновление...', done: false });
+    // The failed step stops turning and shows a cross.
+    expect(screen.queryByRole('progressbar')).toBeNull();
+    expect(document.querySelector('.update-step.failed .material-symbols-rounded')?.textContent).toBe('close');
     expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
     fireEvent.click(screen.getByRole('button', { name: 'Продолжить с версией 0.5.3' }));
     expect(screen.getByText('page')).toBeTruthy();

@@ -72,8 +72,8 @@ function UpdateScreen({ update, steps, failure, onBack }: Updating & { onBack: (
     <div className="update-screen">
       <Logo />
       <div className="update-steps">
-        <p className="update-step current">
-          <Spinner />
+        <p className={`update-step ${failure ? 'failed' : 'current'}`}>
+          {failure ? <Icon name="close" /> : <Spinner />}
           {steps.status}...
         </p>
         {steps.done.map((step, index) => (

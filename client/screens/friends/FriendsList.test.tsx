@@ -20,9 +20,10 @@ function renderList(page: FakeAnswer, presence: FakeAnswer) {
 }
 
 describe('FriendsList', () => {
-  it('with no friends shows Друзья (0), no rows and no page numbers', async () => {
+  it('with no friends shows Друзья (0), a line saying so, no rows and no page numbers', async () => {
     renderList({ status: 200, body: { content: [], count: 0 } }, { status: 200, body: [] });
     await screen.findByRole('heading', { name: 'Друзья (0)' });
+    expect(screen.getByText('Пока нет друзей')).toBeTruthy();
     expect(document.querySelectorAll('.friends-block-element')).toHaveLength(0);
     expect(document.querySelectorAll('.friends-page-button')).toHaveLength(0);
   });

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { listOf, recordOf } from '../../core/records/emptyValues';
 import { readPageEnvelope, type PageEnvelope } from '../../core/records/pageEnvelope';
 import { readFriendshipRecord, type FriendshipRecord } from '../../core/records/socialRecords';
@@ -17,7 +18,8 @@ interface ShownPage {
   envelope: PageEnvelope<FriendshipRecord>;
 }
 
-// The viewer's friends, five to a page, each with what the friend is doing now.
+// The viewer's friends, five to a page, each with what the friend is doing now, or a line saying
+// there are none. The page shown, and the presence, are asked again when the connection returns.
 export function FriendsList() {
   const [shownPage, setShownPage] = useState<ShownPage>();
   const [busy, setBusy] = useState(false);
@@ -25,8 +27,8 @@ export function FriendsList() {
   const requested = useRef<number>(undefined);
   const mounted = useRef(true);
 
-  const load = (index: number) => {
-    if (index === requested.current && index === shownPage?.index) return;
+  const load = (index: number, again = false) => {
+    if (!again && index === requested.current && index === shownPage?.index) return;
     requested.current = index;
     setBusy(true);
     fetchFriendsPage(index).then(
@@ -53,8 +55,15 @@ export function FriendsList() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
+  const reconnectRound = useReconnectRound();
+  useEffect(() => {
+    if (reconnectRound > 0) load(requested.current ?? 0, true);
+    // only when the connection returns
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [reconnectRound]);
+
   const friends = shownPage?.envelope.content.map((friendship) => friendship.target);
-  const presences = useFriendsPresence(friends?.map((friend) => friend.username));
+  const presences = useFriendsPresence(friends?.map((friend) => friend.username), reconnectRound);
   const now = useNowSeconds();
 
   return (
@@ -67,6 +76,7 @@ export function FriendsList() {
       ) : (
         shownPage && (
           <>
+            {friends?.length === 0 && <p className="friends-empty">Пока нет друзей</p>}
             {friends?.map((friend) => (
               <UserRow key={friend.id} user={friend} status={presenceText(presences, friend.username, now)} />
             ))}

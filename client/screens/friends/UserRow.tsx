@@ -3,6 +3,7 @@ import type { KeyboardEvent, ReactNode } from 'react';
 import { avatarAddress, type UserRecord } from '../../core/records/userRecord';
 import { setPage, setPageProps } from '../../core/state/commonSlice';
 import { useAppDispatch } from '../../core/state/store';
+import { Picture } from '../../core/ui/Picture';
 
 interface UserRowProps {
   user: UserRecord;
@@ -26,7 +27,7 @@ export function UserRow({ user, status, children }: UserRowProps) {
 
   return (
     <div className="friends-block-element" role="button" tabIndex={0} onClick={openProfile} onKeyDown={onKeyDown}>
-      <img className="friends-block-avatar" src={avatarAddress(user.username)} alt="" />
+      <Picture className="friends-block-avatar" src={avatarAddress(user.username)} />
       <div className="friends-block-text">
         <div className="friends-block-name">{user.username}</div>
         {status ? (

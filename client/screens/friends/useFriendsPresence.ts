@@ -6,9 +6,10 @@ import { fetchPresence } from '../shared/users/presenceRequest';
 export const PRESENCE_REFRESH_MS = 10_000;
 
 // The presence records of the named users: asked when the names change and again every
-// PRESENCE_REFRESH_MS while they are shown. An answer for names no longer shown is dropped; a
-// failure keeps what was there.
-export function useFriendsPresence(usernames: string[] | undefined): unknown[] {
+// PRESENCE_REFRESH_MS while they are shown, and at once when the connection returns
+// (`reconnectRound`). An answer for names no longer shown is dropped; a failure keeps what was
+// there.
+export function useFriendsPresence(usernames: string[] | undefined, reconnectRound: number): unknown[] {
   const [presences, setPresences] = useState<unknown[]>([]);
   const key = usernames ? JSON.stringify(usernames) : undefined;
 
@@ -29,7 +30,7 @@ export function useFriendsPresence(usernames: string[] | undefined): unknown[] {
       current = false;
       clearInterval(timer);
     };
-  }, [key]);
+  }, [key, reconnectRound]);
 
   return presences;
 }

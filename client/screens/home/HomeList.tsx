@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { selectHomePageLists } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
 import { Spinner } from '../../core/ui/Spinner';
@@ -8,15 +9,17 @@ import type { HomeListDefinition } from './homeLists';
 import { loadHomeList } from './loadHomeList';
 
 // One list of the home page: its heading (with a spinner while the service is asked) and two
-// rows' worth of cards from the list's block in the application state.
+// rows' worth of cards from the list's block in the application state. Asked again when the
+// connection returns.
 export function HomeList({ list, columns }: { list: HomeListDefinition; columns: number }) {
   const dispatch = useAppDispatch();
   const [busy, setBusy] = useState(false);
   const block = useAppSelector(selectHomePageLists).find((entry) => entry.title === list.heading);
+  const reconnectRound = useReconnectRound();
 
   useEffect(() => {
     void dispatch(loadHomeList(list, setBusy));
-  }, [dispatch, list]);
+  }, [dispatch, list, reconnectRound]);
 
   return (
     <section className="index-page-block" data-home-list={list.cacheIndex}>

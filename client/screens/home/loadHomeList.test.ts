@@ -19,7 +19,7 @@ describe('a home list', () => {
     ['a list', { status: 200, body: titles(3, 4) }, [3, 4], [true, false], false],
     ['a failure', { status: 500, body: 'oops' }, [1, 2], [true], true],
     ['no answer', 'no answer', [1, 2], [true], true],
-    ['an empty body', { status: 200, body: '' }, [1, 2], [true], false],
+    ['an answer that is not a list', { status: 200, body: '' }, [1, 2], [true], true],
   ])('over a cached list, the service answering %s', async (_, answer, shownIds, busy, logged) => {
     host.files.set('home_2.json', JSON.stringify(titles(1, 2)));
     host.files.set('animes.json', JSON.stringify(titles(4, 9)));

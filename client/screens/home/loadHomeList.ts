@@ -5,6 +5,7 @@ import type { AppThunk } from '../../core/shell/appThunk';
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { addHomeBlock } from '../../core/state/commonSlice';
 import { mergeCachedTitles } from '../../core/titlesCache/titlesCache';
+import { expectList } from '../shared/answerShape';
 import type { HomeListDefinition } from './homeLists';
 
 // Lists are kept as the service sent them; screens read each title with readTitleRecord.
@@ -20,8 +21,9 @@ async function readCachedList(file: string): Promise<Titles | null> {
 }
 
 // Fills one home list: its cache file first, then the service. `onBusy` tells when the request
-// starts and when a fresh list has arrived; a failed request leaves the list (and the busy
-// state) as it was. Resolves once the answer is shown and cached.
+// starts and when a fresh list has arrived; a failed request, or an answer that is not a list,
+// is logged and leaves the list (and the busy state) as it was. Resolves once the answer is shown
+// and cached.
 export const loadHomeList =
   (list: HomeListDefinition, onBusy: (busy: boolean) => void): AppThunk<Promise<void>> =>
   async (dispatch) => {
@@ -30,15 +32,13 @@ export const loadHomeList =
     if (cached) dispatch(addHomeBlock({ title: list.heading, animes: cached }));
 
     onBusy(true);
-    let fresh: unknown;
+    let fresh: unknown[];
     try {
-      fresh = await ApiClient.get(list.request);
+      fresh = expectList(await ApiClient.get(list.request));
     } catch (error) {
       console.error(`Не удалось загрузить список «${list.heading}»:`, error);
       return;
     }
-    // An answer without a list (an empty body) counts as a failure that is not worth a log line.
-    if (!Array.isArray(fresh)) return;
     dispatch(addHomeBlock({ title: list.heading, animes: fresh as Titles }));
     onBusy(false);
     await Promise.all([saveJson(file, fresh), mergeCachedTitles(fresh as Titles)]);

@@ -2,14 +2,19 @@ import './LibraryPage.css';
 
 import { useEffect, useState } from 'react';
 
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { Spinner } from '../../core/ui/Spinner';
 import { TitleRow } from '../shared/TitleRow';
 import { fetchRecentlyWatched } from './recentlyWatched';
 
-// The library: the titles the viewer watched recently, as title cards in the service's order.
+// The library: the titles the viewer watched recently, as title cards in the service's order,
+// or a line saying what will appear here when the service knows none. Asked again when the
+// connection returns.
 export function LibraryPage() {
-  const [titles, setTitles] = useState<Record<string, unknown>[]>([]);
+  // undefined until the service has answered
+  const [titles, setTitles] = useState<Record<string, unknown>[]>();
   const [busy, setBusy] = useState(true);
+  const reconnectRound = useReconnectRound();
 
   useEffect(() => {
     let shown = true;
@@ -22,11 +27,11 @@ export function LibraryPage() {
     return () => {
       shown = false;
     };
-  }, []);
+  }, [reconnectRound]);
 
   return (
     <div className="index-block library-block">
-      <div className="index-page-block-title search-page-block-title library-heading">
+      <div className="index-page-block-title library-heading">
         Недавно смотрели
         {busy && (
           <div className="library-spinner">
@@ -34,7 +39,10 @@ export function LibraryPage() {
           </div>
         )}
       </div>
-      <TitleRow titles={titles} />
+      {titles?.length === 0 && (
+        <p className="library-empty">Здесь появятся тайтлы, которые вы начнёте смотреть</p>
+      )}
+      <TitleRow titles={titles ?? []} />
     </div>
   );
 }

@@ -1,10 +1,12 @@
 import './ProfilePage.css';
 
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { recordOf, textOf } from '../../core/records/emptyValues';
 import { avatarAddress, bannerAddress, readUserRecord } from '../../core/records/userRecord';
 import { selectPageProps, selectUserInfo } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
+import { Picture } from '../../core/ui/Picture';
 import { Spinner } from '../../core/ui/Spinner';
 import { presenceText } from '../shared/users/presenceText';
 import { useNowSeconds } from '../shared/users/useNowSeconds';
@@ -19,9 +21,10 @@ import { useProfileUser } from './useProfileUser';
 export function ProfilePage() {
   const viewerInfo = useAppSelector(selectUserInfo);
   const username = textOf(recordOf(useAppSelector(selectPageProps)).username);
-  const profileInfo = useProfileUser(username, viewerInfo);
+  const reconnectRound = useReconnectRound();
+  const profileInfo = useProfileUser(username, viewerInfo, reconnectRound);
   const profile = profileInfo ? readUserRecord(profileInfo) : undefined;
-  const presences = useProfilePresence(profile?.username);
+  const presences = useProfilePresence(profile?.username, reconnectRound);
   const now = useNowSeconds();
 
   if (!profile) {
@@ -37,12 +40,13 @@ export function ProfilePage() {
 
   return (
     <div className="index-block profile-block">
-      <div className="profile-banner" style={{ backgroundImage: `url("${bannerAddress(profile.username)}")` }}>
+      <div className="profile-banner">
+        <Picture className="profile-banner-picture" src={bannerAddress(profile.username)} draggable={false} />
         {own && <PictureChangeControl type="banner" />}
       </div>
       <div className="profile-about">
         <div className="profile-avatar">
-          <img src={avatarAddress(profile.username)} alt="" />
+          <Picture src={avatarAddress(profile.username)} draggable={false} />
           {own && <PictureChangeControl type="avatar" />}
         </div>
         <div className="profile-details">

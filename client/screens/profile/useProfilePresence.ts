@@ -2,8 +2,9 @@ import { useEffect, useState } from 'react';
 
 import { fetchPresence } from '../shared/users/presenceRequest';
 
-// The presence records of the profile's user, asked once while the profile is shown.
-export function useProfilePresence(username: string | undefined): unknown[] {
+// The presence records of the profile's user, asked once while the profile is shown, and again
+// when the connection returns (`reconnectRound`).
+export function useProfilePresence(username: string | undefined, reconnectRound: number): unknown[] {
   const [presence, setPresence] = useState<{ username: string; records: unknown[] }>();
 
   useEffect(() => {
@@ -16,7 +17,7 @@ export function useProfilePresence(username: string | undefined): unknown[] {
     return () => {
       current = false;
     };
-  }, [username]);
+  }, [username, reconnectRound]);
 
   return presence && presence.username === username ? presence.records : [];
 }

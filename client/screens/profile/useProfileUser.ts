@@ -7,8 +7,13 @@ type RawUser = Record<string, unknown>;
 
 // The record of the user whose profile is shown: the viewer's own record as held in the state
 // (no request), or the cached record at once and then the service's. Nothing for an empty name;
-// an answer for a name no longer shown is dropped.
-export function useProfileUser(username: string, viewer: RawUser | null | undefined): RawUser | undefined {
+// an answer for a name no longer shown is dropped. Asked again when the connection returns
+// (`reconnectRound`).
+export function useProfileUser(
+  username: string,
+  viewer: RawUser | null | undefined,
+  reconnectRound: number,
+): RawUser | undefined {
   const viewerName = viewer ? viewer.username : undefined;
   const own = username !== '' && username === viewerName;
   const [loaded, setLoaded] = useState<{ username: string; user: RawUser }>();
@@ -31,7 +36,7 @@ export function useProfileUser(username: string, viewer: RawUser | null | undefi
     return () => {
       current = false;
     };
-  }, [username, own]);
+  }, [username, own, reconnectRound]);
 
   if (own) return viewer ?? undefined;
   return loaded?.username === username ? loaded.user : undefined;

@@ -1,5 +1,6 @@
 import type { RecentSearch } from '../../core/persistence/recentSearches';
 import { Icon } from '../../core/ui/Icon';
+import { Picture } from '../../core/ui/Picture';
 
 interface RecentSearchListProps {
   entries: RecentSearch[];
@@ -21,7 +22,7 @@ export function RecentSearchList({ entries, onOpen, onRemove }: RecentSearchList
             onClick={() => onOpen(entry)}
             onKeyDown={(event) => event.key === 'Enter' && onOpen(entry)}
           >
-            <img className="search-recent-picture" src={entry.pic} alt="" draggable={false} />
+            <Picture className="search-recent-picture" src={entry.pic} draggable={false} />
             <span className="search-recent-title">{entry.title}</span>
           </div>
           <button

@@ -21,7 +21,7 @@ export function SearchPage() {
   const dispatch = useAppDispatch();
   const [text, setText] = useState('');
   const [recent, setRecent] = useState(getRecentSearches);
-  const { results, busy, changeText } = useTitleSearch();
+  const { results, answered, busy, changeText } = useTitleSearch();
 
   const onChange = (value: string) => {
     setText(value);
@@ -55,7 +55,10 @@ export function SearchPage() {
         )}
       </div>
       {text ? (
-        <TitleRow titles={results} />
+        <>
+          {answered && !busy && results.length === 0 && <p className="search-page-empty">Ничего не найдено</p>}
+          <TitleRow titles={results} />
+        </>
       ) : (
         <RecentSearchList entries={recent} onOpen={openRecent} onRemove={removeRecent} />
       )}

@@ -46,6 +46,7 @@ describe('SettingsPage', () => {
     type(searchBox(), typed);
     expect(searchBox().value).toBe(typed.toLowerCase());
     expect(shownTitles()).toEqual(titles);
+    expect(screen.queryByText('Нет подходящих настроек') !== null).toBe(titles.length === 0);
     await waitFor(() =>
       expect(
         [...document.querySelectorAll('.settings-setting:not([hidden]) .queried-setting')].map(

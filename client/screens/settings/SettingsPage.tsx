@@ -7,15 +7,16 @@ import { FavouriteVoiceField } from './FavouriteVoiceField';
 import { PasswordChange } from './PasswordChange';
 import { AltConnectionToggle, DiscordToggle } from './PreferenceToggles';
 import { SettingItem } from './SettingItem';
-import { SettingTitle } from './settingTitles';
+import { SettingTitle, titleMatches } from './settingTitles';
 import { SkipCategory } from './SkipCategory';
 import { SkipTimeField } from './SkipTimeField';
 import { VersionValue } from './VersionValue';
 
 // Page "settings": a search box over the column of settings; the typed text, in lower case,
-// narrows the column to the items whose titles contain it.
+// narrows the column to the items whose titles contain it (a line says when none does).
 export function SettingsPage() {
   const [query, setQuery] = useState('');
+  const nothingMatches = !Object.values(SettingTitle).some((title) => titleMatches(title, query));
   return (
     <div className="index-block settings-page">
       <input
@@ -24,6 +25,7 @@ export function SettingsPage() {
         value={query}
         onChange={(event) => setQuery(event.target.value.toLowerCase())}
       />
+      {nothingMatches && <p className="settings-empty">Нет подходящих настроек</p>}
       <SettingItem title={SettingTitle.version} query={query}>
         {(shown) => <VersionValue shown={shown} />}
       </SettingItem>

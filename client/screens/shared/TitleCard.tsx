@@ -6,6 +6,7 @@ import { addRecentSearch } from '../../core/persistence/recentSearches';
 import { readTitleRecord } from '../../core/records/titleRecord';
 import { useAppDispatch } from '../../core/state/store';
 import { cleanDescription } from '../../core/text/cleanDescription';
+import { Picture } from '../../core/ui/Picture';
 import { cardTags } from './cardTags';
 import { cardWidth } from './cardWidth';
 import { openTitlePage } from './openTitlePage';
@@ -44,7 +45,7 @@ export function TitleCard({ title: received }: { title: unknown }) {
         onClick={openAndRemember}
         onKeyDown={onActivate(openAndRemember)}
       >
-        {picture && <img src={picture} alt="" draggable={false} />}
+        <Picture src={picture} draggable={false} />
         <div className="title-card-tags">
           {cardTags(title).map((tag) => (
             <span key={tag.kind} className={`title-card-tag ${tag.kind}`}>

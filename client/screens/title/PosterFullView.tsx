@@ -1,3 +1,5 @@
+import { Picture } from '../../core/ui/Picture';
+
 // The poster enlarged over the whole page; a click anywhere on it closes it. It stays in the
 // page while hidden so that it can fade and slide both ways.
 export function PosterFullView({ poster, shown, onToggle }: { poster: string; shown: boolean; onToggle: () => void }) {
@@ -7,7 +9,7 @@ export function PosterFullView({ poster, shown, onToggle }: { poster: string; sh
       aria-hidden={!shown}
       onClick={onToggle}
     >
-      <img src={poster} alt="" draggable={false} />
+      <Picture src={poster} draggable={false} />
     </div>
   );
 }

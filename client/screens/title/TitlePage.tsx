@@ -1,14 +1,17 @@
 import './TitlePage.css';
 
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 
 import { config } from '../../core/config/config';
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { openExternal } from '../../core/host/opener';
 import { readTitleRecord } from '../../core/records/titleRecord';
 import { selectCurrentAnime, selectInternetInfo, selectPageProps } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
 import { cleanDescription } from '../../core/text/cleanDescription';
+import { Picture } from '../../core/ui/Picture';
 import { Spinner } from '../../core/ui/Spinner';
+import { imageAverageColour } from './averageColour';
 import { darkenColour } from './darkenColour';
 import { EpisodeList } from './EpisodeList';
 import { loadTitle } from './loadTitle';
@@ -17,29 +20,31 @@ import { proxiedPoster } from './proxiedPoster';
 import { isRestrictedCountry } from './restrictedCountries';
 import { TitleTags } from './TitleTags';
 import { useEpisodes } from './useEpisodes';
-import { usePosterColour } from './usePosterColour';
 import { WatchButton } from './WatchButton';
 
-// Shown until the poster's own colour is known.
+// Shown until the poster's own colour is known, and when the poster cannot be loaded.
 const UNKNOWN_COLOUR = '#000';
 
 // One title over a background tinted with its poster's colour: poster, tags, name, synopsis, the
-// watch and site buttons (or the notice where the title is not offered), and its episodes.
+// watch and site buttons (or the notice where the title is not offered), and its episodes. The
+// title and its episodes are asked for again when the connection returns.
 export function TitlePage() {
   const dispatch = useAppDispatch();
   const pageId = useAppSelector(selectPageProps)?.id;
   const current = useAppSelector(selectCurrentAnime);
   const country = useAppSelector(selectInternetInfo)?.country;
   const title = useMemo(() => (current ? readTitleRecord(current) : undefined), [current]);
-  const { episodes, busy } = useEpisodes(current);
-  const posterImage = useRef<HTMLImageElement>(null);
+  const reconnectRound = useReconnectRound();
+  const { episodes, busy } = useEpisodes(current, reconnectRound);
   const poster = title?.poster ? proxiedPoster(title.poster) : '';
-  const colour = usePosterColour(posterImage, poster) ?? UNKNOWN_COLOUR;
+  // The average colour of the poster once it has loaded, for the poster it was taken from.
+  const [tint, setTint] = useState<{ poster: string; colour: string }>();
+  const colour = tint?.poster === poster ? tint.colour : UNKNOWN_COLOUR;
   const [fullView, setFullView] = useState(false);
 
   useEffect(() => {
-    if (pageId !== undefined && pageId !== null) void dispatch(loadTitle(Number(pageId)));
-  }, [dispatch, pageId]);
+    if (pageId !== undefined && pageId !== null) void dispatch(loadTitle(Number(pageId), reconnectRound > 0));
+  }, [dispatch, pageId, reconnectRound]);
 
   if (!title) {
     return (
@@ -67,14 +72,13 @@ export function TitlePage() {
         style={{ background: `linear-gradient(180deg, ${darkenColour(colour, 30)}, ${darkenColour(colour, 33)})` }}
       >
         <div className="immersive-list-anime-page-column">
-          <img
-            ref={posterImage}
+          <Picture
             className="immersive-list-anime-poster"
             crossOrigin="anonymous"
             src={poster}
-            alt=""
             draggable={false}
             onClick={toggleFullView}
+            onPictureLoad={(image) => setTint({ poster, colour: imageAverageColour(image) })}
           />
         </div>
         <div className="immersive-list-anime-page-column">

@@ -5,24 +5,28 @@ import type { AppThunk } from '../../core/shell/appThunk';
 import { setCurrentAnime } from '../../core/state/commonSlice';
 import { selectCurrentAnime, selectPageProps } from '../../core/state/selectors';
 import { findCachedTitle, storeCachedTitle } from '../../core/titlesCache/titlesCache';
+import { expectList } from '../shared/answerShape';
 
 // Makes the title with the id the current title: from the titles cache at once, then from the
-// service (whose record also refreshes the cache). A title already current is kept. An answer
-// that arrives after the page has moved on to another id is not shown: the viewer would see one
-// title under another's page.
+// service (whose record also refreshes the cache). A title already current is kept, unless the
+// service is asked `again` (the connection has returned). An answer that is not a list is a
+// failure and is logged. An answer that arrives after the page has moved on to another id is not
+// shown: the viewer would see one title under another's page.
 export const loadTitle =
-  (id: number): AppThunk<Promise<void>> =>
+  (id: number, again = false): AppThunk<Promise<void>> =>
   async (dispatch, getState) => {
     const current = selectCurrentAnime(getState());
-    if (current && Number(current.id) === id) return;
+    const isCurrent = current && Number(current.id) === id;
+    if (isCurrent && !again) return;
     const stillWanted = () => Number(selectPageProps(getState())?.id) === id;
 
-    const cached = await findCachedTitle(id);
-    if (cached && stillWanted()) dispatch(setCurrentAnime(cached));
+    if (!isCurrent) {
+      const cached = await findCachedTitle(id);
+      if (cached && stillWanted()) dispatch(setCurrentAnime(cached));
+    }
 
     try {
-      const answer = await ApiClient.get(apiPath`anime/ids?ids=${id}`);
-      const fresh = Array.isArray(answer) ? (answer[0] as TitleRecord | undefined) : undefined;
+      const fresh = expectList(await ApiClient.get(apiPath`anime/ids?ids=${id}`))[0] as TitleRecord | undefined;
       if (!fresh) return;
       if (stillWanted()) dispatch(setCurrentAnime(fresh));
       await storeCachedTitle(fresh);

@@ -3,11 +3,13 @@ import { useEffect, useState } from 'react';
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import { readEpisodeRecord, type EpisodeRecord } from '../../core/records/episodeRecord';
+import { expectList } from '../shared/answerShape';
 
 // The episodes of the shown title, asked for again whenever the title record changes (a cached
-// record followed by the service's one asks twice). Only the answer to the latest request is
-// kept; a failure keeps what was shown.
-export function useEpisodes(title: Record<string, unknown> | null | undefined) {
+// record followed by the service's one asks twice) or the connection returns. Only the answer to
+// the latest request is kept; a failure, or an answer that is not a list, is logged and keeps
+// what was shown.
+export function useEpisodes(title: Record<string, unknown> | null | undefined, reconnectRound: number) {
   const [episodes, setEpisodes] = useState<EpisodeRecord[]>([]);
   const [busy, setBusy] = useState(false);
 
@@ -17,7 +19,8 @@ export function useEpisodes(title: Record<string, unknown> | null | undefined) {
     setBusy(true);
     ApiClient.get(apiPath`episodes/anime/${Number(title.id)}`)
       .then((answer) => {
-        if (latest && Array.isArray(answer)) setEpisodes(answer.map(readEpisodeRecord));
+        const list = expectList(answer);
+        if (latest) setEpisodes(list.map(readEpisodeRecord));
       })
       .catch((error: unknown) => console.error('Не удалось загрузить эпизоды:', error))
       .finally(() => {
@@ -26,7 +29,7 @@ export function useEpisodes(title: Record<string, unknown> | null | undefined) {
     return () => {
       latest = false;
     };
-  }, [title]);
+  }, [title, reconnectRound]);
 
   return { episodes, busy };
 }

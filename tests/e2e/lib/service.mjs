@@ -7,27 +7,27 @@ import { join } from 'node:path';
 
 import { buildDir } from './app.mjs';
 
-export async function startService() {
-  const data = mkdtempSync(join(tmpdir(), 'kivora-service-'));
-  const output = [];
-  // Port 0: the service binds a free port itself and names it on its first line, so that suites
-  // side by side never race for one.
+const LISTENING = /kivora-service listening on (http:\/\/127\.0\.0\.1:(\d+))/;
+
+// Starts the service process on the port (0: a free one) over the data folder; resolves once it
+// listens, with the process, its address and port.
+async function launch(port, data, output) {
   const child = spawn(
     join(buildDir, 'bin', 'kivora-service'),
-    ['--port', '0', '--data', data, '--media', join(buildDir, 'demo-media'), '--test-control'],
+    ['--port', String(port), '--data', data, '--media', join(buildDir, 'demo-media'), '--test-control'],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
+  const start = output.length;
   child.stdout.on('data', (chunk) => output.push(chunk.toString()));
   child.stderr.on('data', (chunk) => output.push(chunk.toString()));
-  const listening = /kivora-service listening on (http:\/\/127\.0\.0\.1:\d+)/;
-  const base = await new Promise((resolve, reject) => {
+  const found = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the stand-in service did not start:\n${output.join('')}`)), 20000);
     const check = () => {
-      const found = output.join('').match(listening);
-      if (found) {
+      const match = output.slice(start).join('').match(LISTENING);
+      if (match) {
         clearTimeout(timer);
         child.stdout.off('data', check);
-        resolve(found[1]);
+        resolve(match);
       }
     };
     child.stdout.on('data', check);
@@ -36,6 +36,23 @@ export async function startService() {
       reject(new Error(`the stand-in service ended:\n${output.join('')}`));
     });
   });
+  return { child, base: found[1], port: Number(found[2]) };
+}
+
+async function halt(child) {
+  if (child.exitCode === null && child.signalCode === null) {
+    child.kill('SIGTERM');
+    await once(child, 'exit');
+  }
+}
+
+export async function startService() {
+  const data = mkdtempSync(join(tmpdir(), 'kivora-service-'));
+  const output = [];
+  // Port 0: the service binds a free port itself and names it on its first line, so that suites
+  // side by side never race for one.
+  let running = await launch(0, data, output);
+  const { base, port } = running;
 
   const control = async (method, path, body) => {
     const response = await fetch(`${base}/test-control/${path}`, {
@@ -70,11 +87,16 @@ export async function startService() {
     outbox: () => control('GET', 'outbox'),
     fault: (fault) => control('POST', 'faults', fault),
     clearFaults: () => control('DELETE', 'faults'),
+    // The service goes away as if the machine had lost it; its data folder stays.
+    async pause() {
+      await halt(running.child);
+    },
+    // The service comes back on the same port over the same data (its request log starts empty).
+    async resume() {
+      running = await launch(port, data, output);
+    },
     async stop() {
-      if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        await once(child, 'exit');
-      }
+      await halt(running.child);
       rmSync(data, { recursive: true, force: true });
     },
   };

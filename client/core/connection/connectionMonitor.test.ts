@@ -1,0 +1,110 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { ConnectionMonitor } from './connectionMonitor';
+
+// A probe the test answers: each call waits until `answer(true | false)`.
+function controlledProbe() {
+  const pending: ((answered: boolean) => void)[] = [];
+  const probe = vi.fn(() => new Promise<boolean>((resolve) => pending.push(resolve)));
+  const answer = async (answered: boolean) => {
+    pending.shift()?.(answered);
+    await vi.advanceTimersByTimeAsync(0);
+  };
+  return { probe, answer };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('the connection monitor', () => {
+  it('probes with pauses of 1, 2, 4 … at most 30 s until the service answers, then stops', async () => {
+    const { probe, answer } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    const states: string[] = [];
+    monitor.subscribe(() => states.push(monitor.state));
+
+    monitor.reportNoAnswer();
+    monitor.reportNoAnswer();
+    expect(states).toEqual(['unreachable']);
+
+    const pauses = [1000, 2000, 4000, 8000, 16000, 30000, 30000];
+    for (const [index, pause] of pauses.entries()) {
+      await vi.advanceTimersByTimeAsync(pause - 1);
+      expect(probe).toHaveBeenCalledTimes(index);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(probe).toHaveBeenCalledTimes(index + 1);
+      await answer(false);
+    }
+    expect(monitor.state).toBe('unreachable');
+
+    await vi.advanceTimersByTimeAsync(30000);
+    await answer(true);
+    expect(states).toEqual(['unreachable', 'reachable']);
+    expect(monitor.reconnects).toBe(1);
+    await vi.advanceTimersByTimeAsync(120000);
+    expect(probe).toHaveBeenCalledTimes(pauses.length + 1);
+  });
+
+  it('starts the pauses from 1 s again after each return', async () => {
+    const { probe, answer } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(1000);
+    await answer(false);
+    monitor.reportAnswer();
+
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(probe).toHaveBeenCalledTimes(2);
+  });
+
+  it('an answer to any request ends the probing; a probe that was under way reports nothing', async () => {
+    const { probe, answer } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(1000);
+    monitor.reportAnswer();
+    await answer(false);
+    expect(monitor.state).toBe('reachable');
+    await vi.advanceTimersByTimeAsync(60000);
+    expect(probe).toHaveBeenCalledTimes(1);
+  });
+
+  it('probes at once on focus while unreachable, and then waits the next pause', async () => {
+    const { probe, answer } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    monitor.probeNow();
+    expect(probe).not.toHaveBeenCalled();
+
+    monitor.reportNoAnswer();
+    monitor.probeNow();
+    expect(probe).toHaveBeenCalledTimes(1);
+    await answer(false);
+    await vi.advanceTimersByTimeAsync(1999);
+    expect(probe).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(probe).toHaveBeenCalledTimes(2);
+    await answer(true);
+    expect(monitor.state).toBe('reachable');
+  });
+
+  it.each([
+    [true, 'reachable', 0],
+    [false, 'unreachable', 1],
+  ] as const)('a suspicion probes at once; a probe answered %s leaves it %s', async (answered, state, probesLater) => {
+    const { probe, answer } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    monitor.suspect();
+    monitor.suspect();
+    expect(probe).toHaveBeenCalledTimes(1);
+    await answer(answered);
+    expect(monitor.state).toBe(state);
+    expect(monitor.reconnects).toBe(0);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(probe).toHaveBeenCalledTimes(1 + probesLater);
+  });
+});

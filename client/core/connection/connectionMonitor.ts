@@ -1,0 +1,112 @@
+export type ConnectionState = 'reachable' | 'unreachable';
+
+// Pauses between probes while the service is unreachable: 1 s, doubled after each failed probe,
+// at most 30 s.
+export const FIRST_PROBE_DELAY_MS = 1000;
+export const LONGEST_PROBE_DELAY_MS = 30_000;
+
+export const probeDelay = (failedProbes: number) =>
+  Math.min(FIRST_PROBE_DELAY_MS * 2 ** failedProbes, LONGEST_PROBE_DELAY_MS);
+
+// Whether the service answers at all. Requests report what they got: no answer (network error,
+// refused, timeout) makes the service unreachable, any answer reachable again. While it is
+// unreachable the monitor probes it itself, with growing pauses, until one probe gets an answer.
+// `probe` resolves true when the service answered, whatever the status.
+export class ConnectionMonitor {
+  private current: ConnectionState = 'reachable';
+  // Raised each time the service answers again after being unreachable.
+  private returns = 0;
+  private failedProbes = 0;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private probing = false;
+  // Raised by every change of state: a probe begun before a change reports nothing.
+  private changes = 0;
+  private readonly listeners = new Set<() => void>();
+
+  constructor(private readonly probe: () => Promise<boolean>) {}
+
+  get state(): ConnectionState {
+    return this.current;
+  }
+
+  // How many times the connection has come back in this run.
+  get reconnects(): number {
+    return this.returns;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  reportAnswer(): void {
+    if (this.current === 'reachable') return;
+    this.stopProbing();
+    this.returns++;
+    this.change('reachable');
+  }
+
+  reportNoAnswer(): void {
+    if (this.current === 'unreachable') return;
+    this.failedProbes = 0;
+    this.change('unreachable');
+    this.scheduleProbe();
+  }
+
+  // A sign that the service may be gone (the events channel closed): probed at once; only a probe
+  // without an answer makes it unreachable.
+  suspect(): void {
+    if (this.current === 'reachable') void this.runProbe();
+  }
+
+  // While unreachable, probes at once instead of waiting for the pause to end (the window has
+  // regained focus).
+  probeNow(): void {
+    if (this.current !== 'unreachable') return;
+    clearTimeout(this.timer);
+    this.timer = undefined;
+    void this.runProbe();
+  }
+
+  private change(state: ConnectionState): void {
+    this.current = state;
+    this.changes++;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  private stopProbing(): void {
+    clearTimeout(this.timer);
+    this.timer = undefined;
+    this.failedProbes = 0;
+  }
+
+  private scheduleProbe(): void {
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.timer = undefined;
+      void this.runProbe();
+    }, probeDelay(this.failedProbes));
+  }
+
+  private async runProbe(): Promise<void> {
+    if (this.probing) return;
+    this.probing = true;
+    const startedAt = this.changes;
+    let answered: boolean;
+    try {
+      answered = await this.probe();
+    } catch {
+      answered = false;
+    }
+    this.probing = false;
+    if (startedAt !== this.changes) return;
+    if (answered) {
+      this.reportAnswer();
+    } else if (this.current === 'reachable') {
+      this.reportNoAnswer();
+    } else {
+      this.failedProbes++;
+      this.scheduleProbe();
+    }
+  }
+}

@@ -1,0 +1,5 @@
+import { useSyncExternalStore } from 'react';
+
+import { sessionRefusal, subscribeSessionRefusal, type SessionRefusal } from './sessionRefusal';
+
+export const useSessionRefusal = (): SessionRefusal => useSyncExternalStore(subscribeSessionRefusal, sessionRefusal);
