@@ -8,6 +8,7 @@ import Hls, {
 import { getPreference, setPreference } from '../../core/persistence/preferenceStore';
 import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKeys';
 import { ONLY_AUTH } from '../sources/videoSource';
+import { clearSourceBuffer } from './clearSourceBuffer';
 import { ENGINE_CONFIG } from './engineConfig';
 import { engineErrorAction } from './engineErrorAction';
 import { engineSupported } from './engineSupport';
@@ -192,23 +193,24 @@ export class PlaybackController {
     const engine = this.engine;
     if (!engine?.media) return;
     engine.stopLoad();
-    this.later(() => {
-      if (!engine.media) return;
-      const buffers = this.mediaSource?.sourceBuffers;
-      if (buffers && buffers.length > 0) {
-        try {
-          const first = buffers[0];
-          first.abort();
-          for (let i = first.buffered.length - 1; i >= 0; i--)
-            first.remove(first.buffered.start(i), first.buffered.end(i));
-          console.log('Buffer successfully cleared');
-        } catch (error) {
-          console.error('Error clearing buffer: ', error);
-        }
+    this.later(() => void this.restartWithClearBuffer(engine), BUFFER_CLEAR_DELAY_MS);
+  }
+
+  private async restartWithClearBuffer(engine: Hls): Promise<void> {
+    if (!engine.media) return;
+    const buffers = this.mediaSource?.sourceBuffers;
+    if (buffers && buffers.length > 0) {
+      try {
+        await clearSourceBuffer(buffers[0]);
+        console.log('Buffer successfully cleared');
+      } catch (error) {
+        console.error('Error clearing buffer: ', error);
       }
-      engine.startLoad();
-      this.play();
-    }, BUFFER_CLEAR_DELAY_MS);
+    }
+    // the screen closed or another source took over while the buffer emptied
+    if (this.engine !== engine || !engine.media) return;
+    engine.startLoad();
+    this.play();
   }
 
   private createEngine(): Hls {
