@@ -5,6 +5,7 @@ import { setPlayerMessage } from '../../core/state/commonSlice';
 import { renderWithProviders } from '../../core/testing/renderWithProviders';
 import { PlayerMessageOverlay } from './PlayerMessageOverlay';
 import { playingTriple } from './playingTriple';
+import { presenceLines } from './presenceLines';
 import { startingEpisode, startingVoiceOver, watchSaveFor } from './startingChoice';
 
 describe('PlayerMessageOverlay', () => {
@@ -69,5 +70,21 @@ describe('the starting episode and voice-over', () => {
       voiceOver: 'AniDUB',
       ready: true,
     });
+  });
+});
+
+describe('presenceLines', () => {
+  const forty = 'Повесть о длинном названии тайтла сезона'; // 40 characters
+  it.each([
+    ['a name of 40 characters cut to its first 32, no ellipsis', forty, false, `Смотрит ${forty.slice(0, 32)}`],
+    ['a 4K title', 'Ветер', true, 'Смотрит Ветер в 4К'],
+    ['an emoji at the cut kept whole', `${'а'.repeat(31)}🌸🌸`, false, `Смотрит ${'а'.repeat(31)}🌸`],
+    ['no Russian name', undefined, false, 'Смотрит '],
+  ])('%s', (_, russian, uhd, details) => {
+    expect([...forty]).toHaveLength(40);
+    expect(presenceLines({ titles: { russian }, uhd }, { number: 3 }, 'AniDUB')).toEqual([
+      details,
+      '3 серия (AniDUB)',
+    ]);
   });
 });
