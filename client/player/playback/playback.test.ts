@@ -48,7 +48,11 @@ class BusyBuffer extends EventTarget {
   }
   get buffered() {
     const ranges = this.ranges;
-    return { length: ranges.length, start: (i: number) => ranges[i][0], end: (i: number) => ranges[i][1] };
+    return {
+      length: ranges.length,
+      start: (i: number) => ranges[i][0],
+      end: (i: number) => ranges[i][1],
+    };
   }
   abort() {}
   remove(start: number, end: number) {

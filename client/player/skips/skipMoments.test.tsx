@@ -40,8 +40,8 @@ describe('skip moments', () => {
   it.each([
     ['an answer of the wrong shape', { status: 200, body: { error: 'x' } }],
     ['a failed request', { status: 502, body: 'bad gateway' }],
-  ])('keeps the held moments after %s, and logs it', async (_, answer) => {
-    installRecordingFetch(() => answer);
+  ])('keeps the held moments after %s, and logs it', async (_, reply) => {
+    installRecordingFetch(() => reply);
     const held = [answer[0]];
     const { store } = renderWithProviders(<Moments />, { skips: held as never });
     await waitFor(() =>

@@ -13,7 +13,6 @@ export function keptSkipMoments(
   if (kind === 'none') return [];
   return (answer as SkipMoment[]).filter(
     (moment) =>
-      textOf(moment.translation) === voiceOver &&
-      (kind !== 'verified' || flagOf(moment.moderated)),
+      textOf(moment.translation) === voiceOver && (kind !== 'verified' || flagOf(moment.moderated)),
   );
 }

@@ -60,7 +60,5 @@ export function frameOrigin(address: string): string | null {
 
 // A message counts only when the embedded frame's own window sent it. Its origin may differ from
 // the frame address's: outside players redirect (to https, to a mirror domain).
-export const fromFrame = (
-  event: Pick<MessageEvent, 'source'>,
-  frame: Window | null | undefined,
-) => !!frame && event.source === frame;
+export const fromFrame = (event: Pick<MessageEvent, 'source'>, frame: Window | null | undefined) =>
+  !!frame && event.source === frame;

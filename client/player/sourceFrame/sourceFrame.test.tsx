@@ -145,8 +145,16 @@ describe('SourcePlayerPage', () => {
       null,
     );
     // the outside player moved to a mirror after a redirect
-    await post({ key: 'kodik_player_duration_update', value: 1500 }, undefined, 'https://m.kodik.test');
-    await post({ key: 'kodik_player_duration_update', value: 1440 }, undefined, 'https://m.kodik.test');
+    await post(
+      { key: 'kodik_player_duration_update', value: 1500 },
+      undefined,
+      'https://m.kodik.test',
+    );
+    await post(
+      { key: 'kodik_player_duration_update', value: 1440 },
+      undefined,
+      'https://m.kodik.test',
+    );
     await act(async () => vi.advanceTimersByTimeAsync(14100));
     expect(saves()).toEqual([
       { anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 1440 },
