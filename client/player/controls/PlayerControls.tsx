@@ -4,6 +4,7 @@ import { selectCurrentQuality } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
 import type { PlaybackView } from '../playback/PlaybackController';
+import { underway } from '../playback/playbackShown';
 import { ManualSkipButton } from '../skips/ManualSkipButton';
 import { qualityBadge } from '../sources/qualities';
 import { BottomRowButton } from './BottomRowButton';
@@ -52,7 +53,7 @@ export const PlayerControls = memo(function PlayerControls({
   const badge = qualityBadge(
     typeof quality?.quality === 'number' ? quality.quality : Number(quality?.quality),
   );
-  const bigButtons = !!view.duration && !!view.position && !view.buffering;
+  const bigButtons = underway(view);
 
   return (
     <div className="video_container_space" style={{ opacity }}>
@@ -91,7 +92,9 @@ export const PlayerControls = memo(function PlayerControls({
             <TimeLabel
               position={view.position}
               duration={view.duration}
+              durationKnown={view.durationKnown}
               buffering={view.buffering}
+              failed={!!view.failure}
             />
           </div>
           <div className="footer_ui_third footer_ui_right">

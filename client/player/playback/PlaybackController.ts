@@ -7,16 +7,26 @@ import Hls, {
 
 import { getPreference, setPreference } from '../../core/persistence/preferenceStore';
 import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKeys';
+import { sendErrorReport } from '../sources/sendErrorReport';
 import { ONLY_AUTH } from '../sources/videoSource';
+import { clearSourceBuffer } from './clearSourceBuffer';
 import { ENGINE_CONFIG } from './engineConfig';
 import { engineErrorAction } from './engineErrorAction';
 import { engineSupported } from './engineSupport';
 import { clampVolume, seekTarget } from './seekTarget';
 import { freshStallState, sampleOf, STALL_CHECK_MS, stallNudgeTarget } from './stallWatchdog';
+import { freshStarvation, starvedTooLong } from './starvation';
 
 export const NOT_FOUND_MESSAGE = 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.';
 export const ONLY_AUTH_MESSAGE =
   'Видеоматериал доступен только для зарегистрированных пользователей.';
+// Why nothing plays, told in the middle of the screen once the message pill is gone.
+export const FAILURE = {
+  notFound: 'Источники не найдены',
+  onlyAuth: 'Доступно только для зарегистрированных',
+  engine: 'Не удалось воспроизвести видео',
+  starved: 'Видео не загружается',
+} as const;
 const INITIAL_DURATION = 3599;
 const BUFFER_CLEAR_DELAY_MS = 500;
 // A new source stands at its first buffered moment, a little after 0, when it can play: a seek
@@ -32,6 +42,10 @@ export interface PlaybackView {
   buffering: boolean;
   bufferedUntil: number;
   volume: number;
+  // the duration is the element's, not the placeholder
+  durationKnown: boolean;
+  // why the chosen source does not play; empty while nothing failed
+  failure: string;
 }
 
 export interface PlaybackHooks {
@@ -42,6 +56,8 @@ export interface PlaybackHooks {
   onActivity(): void;
   // A source was given to the element for the first time.
   onFirstStart(): void;
+  // Whether the service answers: a source starving while it does not is not to blame.
+  serviceReachable(): boolean;
 }
 
 export function storedVolume(): number {
@@ -57,6 +73,8 @@ export const initialView = (): PlaybackView => ({
   buffering: false,
   bufferedUntil: 0,
   volume: storedVolume(),
+  durationKnown: false,
+  failure: '',
 });
 
 // The one video element of the player screen and its HLS engine. Live values are read by timers
@@ -67,6 +85,8 @@ export class PlaybackController {
   private engine: Hls | undefined;
   private mediaSource: MediaSource | undefined;
   private started = false;
+  // the address the element was last given, none after a failure stopped it
+  private address: string | undefined;
   // the element has played since the current source was given
   private sourcePlayed = false;
   // a seek asked before the element could play; made when it can
@@ -75,6 +95,7 @@ export class PlaybackController {
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
   private readonly positionListeners = new Set<(position: number) => void>();
   private readonly stall = freshStallState();
+  private starvation = freshStarvation(Date.now());
   private readonly hooks: PlaybackHooks;
 
   constructor(hooks: PlaybackHooks) {
@@ -115,15 +136,20 @@ export class PlaybackController {
     const video = this.video;
     if (!address) {
       this.hooks.showMessage(NOT_FOUND_MESSAGE);
+      this.fail(FAILURE.notFound);
       return;
     }
     if (address === ONLY_AUTH) {
       this.hooks.showMessage(ONLY_AUTH_MESSAGE);
+      this.fail(FAILURE.onlyAuth);
       return;
     }
     if (!video) return;
 
+    this.clearFailure();
+    this.address = address;
     this.sourcePlayed = false;
+    this.starvation = freshStarvation(Date.now());
     if (engineSupported()) {
       const engine = this.engine ?? this.createEngine();
       if (address.endsWith('mp4')) {
@@ -188,27 +214,33 @@ export class PlaybackController {
     if (this.video) this.video.playbackRate = rate;
   }
 
+  // A new attempt begins: the failure of the last one is no longer told.
+  clearFailure(): void {
+    this.hooks.onView({ failure: '' });
+  }
+
   clearBufferAndRestart(): void {
     const engine = this.engine;
     if (!engine?.media) return;
     engine.stopLoad();
-    this.later(() => {
-      if (!engine.media) return;
-      const buffers = this.mediaSource?.sourceBuffers;
-      if (buffers && buffers.length > 0) {
-        try {
-          const first = buffers[0];
-          first.abort();
-          for (let i = first.buffered.length - 1; i >= 0; i--)
-            first.remove(first.buffered.start(i), first.buffered.end(i));
-          console.log('Buffer successfully cleared');
-        } catch (error) {
-          console.error('Error clearing buffer: ', error);
-        }
+    this.later(() => void this.restartWithClearBuffer(engine), BUFFER_CLEAR_DELAY_MS);
+  }
+
+  private async restartWithClearBuffer(engine: Hls): Promise<void> {
+    if (!engine.media) return;
+    const buffers = this.mediaSource?.sourceBuffers;
+    if (buffers && buffers.length > 0) {
+      try {
+        await clearSourceBuffer(buffers[0]);
+        console.log('Buffer successfully cleared');
+      } catch (error) {
+        console.error('Error clearing buffer: ', error);
       }
-      engine.startLoad();
-      this.play();
-    }, BUFFER_CLEAR_DELAY_MS);
+    }
+    // the screen closed or another source took over while the buffer emptied
+    if (this.engine !== engine || !engine.media) return;
+    engine.startLoad();
+    this.play();
   }
 
   private createEngine(): Hls {
@@ -233,16 +265,57 @@ export class PlaybackController {
     if (action.warn) console.warn(action.warn);
     switch (action.then) {
       case 'recoverMediaError':
+        // told until the recovery brings the picture back
+        this.hooks.onView({ failure: action.message ?? FAILURE.engine });
         engine.recoverMediaError();
         break;
       case 'destroyEngine':
         engine.destroy();
-        if (this.engine === engine) this.engine = undefined;
+        if (this.engine === engine) {
+          this.engine = undefined;
+          this.fail(FAILURE.engine);
+        }
         break;
       case 'clearBufferAndRestart':
         this.clearBufferAndRestart();
         break;
+      default:
+        // a fatal network error: the source is given up without a retry
+        if (error.fatal) this.fail(action.message ?? FAILURE.engine);
     }
+  }
+
+  // Nothing plays for the chosen source: the previous one stops (its sound and picture belong to
+  // a choice the panels no longer mark) and the reason is kept for the screen.
+  private fail(reason: string): void {
+    this.stopSource();
+    this.hooks.onView({ failure: reason });
+  }
+
+  private stopSource(): void {
+    const video = this.video;
+    this.address = undefined;
+    this.pendingSeek = undefined;
+    if (this.engine?.media) {
+      this.engine.stopLoad();
+      this.engine.detachMedia();
+    }
+    if (video) {
+      video.pause();
+      if (video.hasAttribute('src')) {
+        video.removeAttribute('src');
+        video.load();
+      }
+    }
+    Object.assign(this.live, { position: 0, duration: INITIAL_DURATION, paused: true });
+    this.hooks.onView({
+      position: 0,
+      duration: INITIAL_DURATION,
+      durationKnown: false,
+      paused: true,
+      buffering: false,
+      bufferedUntil: 0,
+    });
   }
 
   private play(): void {
@@ -272,9 +345,15 @@ export class PlaybackController {
     if (!video) return;
     const { live } = this;
     live.position = video.currentTime;
-    if (Number.isFinite(video.duration)) live.duration = video.duration;
+    const durationKnown = Number.isFinite(video.duration) && video.duration > 0;
+    if (durationKnown) live.duration = video.duration;
     live.paused = video.paused;
-    this.hooks.onView({ position: live.position, duration: live.duration, paused: live.paused });
+    this.hooks.onView({
+      position: live.position,
+      duration: live.duration,
+      paused: live.paused,
+      ...(durationKnown ? { durationKnown } : {}),
+    });
     this.positionListeners.forEach((listener) => listener(live.position));
   };
 
@@ -282,7 +361,7 @@ export class PlaybackController {
 
   private readonly onPlaying = () => {
     this.sourcePlayed = true;
-    this.hooks.onView({ buffering: false });
+    this.hooks.onView({ buffering: false, failure: '' });
     this.hooks.showMessage('');
   };
 
@@ -297,7 +376,8 @@ export class PlaybackController {
 
   private readonly checkStall = () => {
     const video = this.video;
-    if (!video) return;
+    if (!video || !this.address) return;
+    if (this.starved(video)) return;
     const target = stallNudgeTarget(this.stall, sampleOf(video, this.sourcePlayed));
     if (target === undefined) return;
     console.warn(
@@ -305,4 +385,20 @@ export class PlaybackController {
     );
     video.currentTime = target;
   };
+
+  // A source that has given nothing to play for too long has failed: the viewer is told and the
+  // service gets a report.
+  private starved(video: HTMLVideoElement): boolean {
+    const sample = {
+      wanted: !video.paused && !video.ended,
+      hasFutureData: video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA,
+    };
+    if (!starvedTooLong(this.starvation, sample, this.hooks.serviceReachable(), Date.now()))
+      return false;
+    const at = video.currentTime.toFixed(1);
+    console.error(`Источник не даёт кадров больше 20 с (на ${at} с): ${this.address}`);
+    sendErrorReport('v3_playback;', ['stall', `${at} s`, this.address ?? '']);
+    this.fail(FAILURE.starved);
+    return true;
+  }
 }

@@ -27,7 +27,8 @@ export function engineErrorAction(error: EngineError): EngineErrorAction {
     }
     return { then: 'destroyEngine' };
   }
-  if (error.type === ErrorTypes.OTHER_ERROR && error.details === ErrorDetails.BUFFER_FULL_ERROR) {
+  // the engine reports a full buffer as a media error
+  if (error.type === ErrorTypes.MEDIA_ERROR && error.details === ErrorDetails.BUFFER_FULL_ERROR) {
     return {
       warn: 'Buffer full error encountered, attempting to recover',
       then: 'clearBufferAndRestart',

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
+import { clearSourceBuffer } from './clearSourceBuffer';
 import { engineErrorAction } from './engineErrorAction';
 import { seekTarget } from './seekTarget';
 import { freshStallState, stallNudgeTarget, type PlaybackSample } from './stallWatchdog';
@@ -22,17 +23,73 @@ describe('engineErrorAction', () => {
     [true, 'otherError', 'internalException', { then: 'destroyEngine' }],
     [
       false,
-      'otherError',
+      'mediaError',
       'bufferFullError',
       {
         warn: 'Buffer full error encountered, attempting to recover',
         then: 'clearBufferAndRestart',
       },
     ],
-    [false, 'mediaError', 'bufferFullError', {}],
+    [false, 'otherError', 'bufferFullError', {}],
+    [false, 'mediaError', 'bufferStalledError', {}],
     [false, 'networkError', 'fragLoadError', {}],
   ])('fatal %s %s %s', (fatal, type, details, expected) => {
     expect(engineErrorAction({ fatal, type, details })).toEqual(expected);
+  });
+});
+
+// A source buffer that, like the browser's, is busy for a moment after each removal and refuses
+// another one meanwhile.
+class BusyBuffer extends EventTarget {
+  updating = false;
+  removed: [number, number][] = [];
+  constructor(private ranges: [number, number][]) {
+    super();
+  }
+  get buffered() {
+    const ranges = this.ranges;
+    return {
+      length: ranges.length,
+      start: (i: number) => ranges[i][0],
+      end: (i: number) => ranges[i][1],
+    };
+  }
+  abort() {}
+  remove(start: number, end: number) {
+    if (this.updating) throw new DOMException('still updating', 'InvalidStateError');
+    this.updating = true;
+    this.removed.push([start, end]);
+    setTimeout(() => {
+      this.ranges = this.ranges.filter(([from]) => from !== start);
+      this.updating = false;
+      this.dispatchEvent(new Event('updateend'));
+    }, 5);
+  }
+}
+
+describe('clearSourceBuffer', () => {
+  it('removes every buffered range, waiting for each removal to end', async () => {
+    const buffer = new BusyBuffer([
+      [0, 10],
+      [20, 30],
+      [40, 45],
+    ]);
+    await clearSourceBuffer(buffer as unknown as SourceBuffer);
+    expect(buffer.removed).toEqual([
+      [0, 10],
+      [20, 30],
+      [40, 45],
+    ]);
+    expect(buffer.buffered.length).toBe(0);
+  });
+
+  it('fails when the buffer reports an error during a removal', async () => {
+    const buffer = new BusyBuffer([[0, 10]]);
+    buffer.remove = function () {
+      this.updating = true;
+      setTimeout(() => this.dispatchEvent(new Event('error')), 5);
+    };
+    await expect(clearSourceBuffer(buffer as unknown as SourceBuffer)).rejects.toThrow();
   });
 });
 
@@ -105,6 +162,30 @@ describe('stall watchdog', () => {
         }),
       ],
       [undefined, undefined, 12.6],
+    ],
+    [
+      'standing before data far ahead waits instead of leaping over unseen minutes',
+      [
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [300, 330],
+          ],
+        }),
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [300, 330],
+          ],
+        }),
+        sample(12, {
+          buffered: [
+            [0, 12],
+            [300, 330],
+          ],
+        }),
+      ],
+      [undefined, undefined, undefined],
     ],
     [
       'standing at the end of all data waits for loading',

@@ -5,11 +5,14 @@
 // buffered position for good, and only a new seek frees it. The watchdog looks once a second
 // and, after two looks without progress, moves playback past the hole or asks the seek again.
 // A source that has not played yet is starting, not stalled: a seek then only delays its first
-// frame (and is the very seek that can hang), so the watchdog leaves it alone.
+// frame (and is the very seek that can hang), so the watchdog leaves it alone. It jumps only a
+// small hole: data far ahead is what lies after unseen minutes (a seek back past the back buffer,
+// then a network stall), and there it waits for the engine to load.
 
 export const STALL_CHECK_MS = 1000;
 const LOOKS_BEFORE_NUDGE = 2;
 const NUDGE_SECONDS = 0.1;
+const LONGEST_JUMP_SECONDS = 3;
 
 export interface PlaybackSample {
   // the element has played since its current source was given
@@ -49,7 +52,9 @@ export function stallNudgeTarget(state: StallState, sample: PlaybackSample): num
     ? sample.time + NUDGE_SECONDS < inside[1]
       ? sample.time + NUDGE_SECONDS
       : undefined
-    : sample.buffered.find(([start]) => start > sample.time)?.[0];
+    : sample.buffered.find(
+        ([start]) => start > sample.time && start - sample.time <= LONGEST_JUMP_SECONDS,
+      )?.[0];
   if (target === undefined) return undefined;
   state.stillLooks = 0;
   return target;

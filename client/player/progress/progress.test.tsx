@@ -60,8 +60,12 @@ describe('progress reports', () => {
     );
   }
   const wait = (ms: number) => act(async () => vi.advanceTimersByTimeAsync(ms));
+  // What was sent of one kind, in order; a save and its event go out together at a tick, in no
+  // fixed order.
+  const of = (kind: 'save' | 'event') =>
+    sent.filter((line) => line.startsWith(`${kind} `)).map((line) => line.slice(kind.length + 1));
 
-  it('saves, then tells the events channel, every 14.1 s, also while paused', async () => {
+  it('saves and tells the events channel every 14.1 s, also while paused', async () => {
     open();
     await wait(14099);
     expect(sent).toEqual([]);
@@ -69,9 +73,26 @@ describe('progress reports', () => {
     const save = '{"anime_id":5,"number":3,"translation":"AniDUB","time":61,"duration":1440}';
     const event =
       '{"key":"send_watch_data","value":{"anime_id":5,"episode":3,"translation":"AniDUB","time":61,"agent":"Desktop App","anime_title":"Ветер"}}';
-    expect(sent).toEqual([`save ${save}`, `event ${event}`]);
+    expect([of('save'), of('event')]).toEqual([[save], [event]]);
     await wait(14100);
-    expect(sent).toEqual([`save ${save}`, `event ${event}`, `save ${save}`, `event ${event}`]);
+    expect([of('save'), of('event')]).toEqual([
+      [save, save],
+      [event, event],
+    ]);
+  });
+
+  it('tells the events channel at the tick while the save waits for its answer, and nothing after the screen closed', async () => {
+    vi.stubGlobal('fetch', (_: string, init: RequestInit) => {
+      sent.push(`save ${String(init.body)}`);
+      return new Promise<Response>(() => undefined);
+    });
+    const { unmount } = open();
+    await wait(14100);
+    expect(of('save')).toHaveLength(1);
+    expect(of('event')).toHaveLength(1);
+    unmount();
+    await wait(30000);
+    expect(sent).toHaveLength(2);
   });
 
   it.each([
@@ -82,15 +103,15 @@ describe('progress reports', () => {
     live = { ...live, ...playback };
     open(options);
     await wait(14100);
-    expect(sent.map((line) => line.split(' ')[0])).toEqual(kinds);
+    expect(sent.map((line) => line.split(' ')[0]).sort()).toEqual(kinds);
   });
 
   it('reports 3599 until the video tells its length, and "???" for a title without a Russian name', async () => {
     live = { position: 10, duration: Number.NaN };
     open({ name: '' });
     await wait(14100);
-    expect(JSON.parse(sent[0].slice(5)).duration).toBe(3599);
-    expect(JSON.parse(sent[1].slice(6)).value.anime_title).toBe('???');
+    expect(JSON.parse(of('save')[0]).duration).toBe(3599);
+    expect(JSON.parse(of('event')[0]).value.anime_title).toBe('???');
   });
 
   it('starts the period anew on a change of episode and reports the new one', async () => {
@@ -103,8 +124,8 @@ describe('progress reports', () => {
     await wait(14099);
     expect(sent).toHaveLength(2);
     await wait(1);
-    expect(JSON.parse(sent[2].slice(5)).number).toBe(4);
-    expect(JSON.parse(sent[3].slice(6)).value.episode).toBe(4);
+    expect(JSON.parse(of('save')[1]).number).toBe(4);
+    expect(JSON.parse(of('event')[1]).value.episode).toBe(4);
 
     unmount();
     await wait(30000);

@@ -19,8 +19,8 @@ export interface LivePlayback {
   duration: number;
 }
 
-// Every 14.1 s while the position is above 0 (paused or not): saves the position on the service,
-// then tells the events channel. The period starts anew whenever the title, episode or voice-over
+// Every 14.1 s while the position is above 0 (paused or not): sends the position's save to the
+// service, then tells the events channel. The period starts anew whenever the title, episode or voice-over
 // changes, and reports name the ones current when it started. `ready` holds reports back while
 // the episode does not yet belong to the title.
 export function useProgressReports(live: () => LivePlayback, ready: boolean) {
@@ -40,10 +40,12 @@ export function useProgressReports(live: () => LivePlayback, ready: boolean) {
   useEffect(() => {
     if (!ready) return;
     const started = records.current;
-    const report = async () => {
+    // The events channel hears of the tick as soon as the save is sent, not when the service
+    // answers it: a slow save would let friends' "watching" lapse.
+    const report = () => {
       const { position, duration } = liveNow.current();
       if (!(position > 0)) return;
-      await sendSave(
+      void sendSave(
         saveBody({
           titleId,
           episodeNumber,
@@ -52,9 +54,7 @@ export function useProgressReports(live: () => LivePlayback, ready: boolean) {
           duration: Number.isFinite(duration) && duration > 0 ? duration : UNKNOWN_DURATION,
         }),
       );
-      const channel = wsRef.current;
-      if (!channel) return;
-      await channel.send(
+      void wsRef.current?.send(
         watchDataMessage({
           title: started.anime,
           episode: started.episode,
@@ -63,7 +63,7 @@ export function useProgressReports(live: () => LivePlayback, ready: boolean) {
         }),
       );
     };
-    const timer = setInterval(() => void report(), REPORT_PERIOD_MS);
+    const timer = setInterval(report, REPORT_PERIOD_MS);
     return () => clearInterval(timer);
   }, [ready, titleId, episodeNumber, voiceOverTitle, wsRef]);
 }

@@ -27,13 +27,16 @@ import {
   storedVolume,
   type PlaybackView,
 } from '../playback/PlaybackController';
+import { loadingShown } from '../playback/playbackShown';
 import { sameSource, type VideoSource } from '../sources/videoSource';
+import { PlaybackFailure } from './PlaybackFailure';
 import { PlayerMessageOverlay } from './PlayerMessageOverlay';
 import { useEpisodeLoading } from './useEpisodeLoading';
 import { useProgressReports } from '../progress/useProgressReports';
 import { SkipModule } from '../skips/SkipModule';
 import { useSkipMoments } from '../skips/useSkipMoments';
 import { playingTriple } from './playingTriple';
+import { serviceReachable } from './serviceReachable';
 import { useSourceGathering } from './useSourceGathering';
 import { togglePictureInPicture, toggleFullscreen } from './windowActions';
 
@@ -73,6 +76,7 @@ export function PlayerScreen() {
         showMessage: (text) => dispatch(setPlayerMessage(text)),
         onActivity: () => pokeRef.current(),
         onFirstStart: () => setTicking(true),
+        serviceReachable,
       }),
     [dispatch],
   );
@@ -87,7 +91,7 @@ export function PlayerScreen() {
   }, [controller]);
 
   useEpisodeLoading();
-  useSourceGathering(controller);
+  const gatherAgain = useSourceGathering(controller);
   const playing = playingTriple(
     useAppSelector(selectCurrentAnime),
     useAppSelector(selectCurrentEpisode),
@@ -122,7 +126,7 @@ export function PlayerScreen() {
     act,
     poke,
   );
-  useMediaKeys(controller, video, view.paused, Math.round(view.duration));
+  useMediaKeys(controller, video, view.paused, view.durationKnown ? Math.round(view.duration) : 0);
 
   const chooseSpeed = (rate: number) => {
     setSpeed(rate);
@@ -140,7 +144,7 @@ export function PlayerScreen() {
   const controlsView = useRef(view);
   if (phase !== 'hidden') controlsView.current = { ...view, position: controller.live.position };
 
-  const spinner = !view.duration || Number.isNaN(view.position) || view.buffering;
+  const spinner = !view.failure && loadingShown(view);
   const opacity = OPACITY[phase];
   return (
     <div
@@ -153,6 +157,7 @@ export function PlayerScreen() {
         {spinner && <Spinner size={23} color="#eee" />}
       </div>
       <PlayerMessageOverlay />
+      <PlaybackFailure reason={view.failure} retry={gatherAgain} />
       <SkipModule
         skips={skips}
         onPosition={controller.onPosition}

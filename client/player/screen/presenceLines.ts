@@ -7,7 +7,8 @@ export function presenceLines(
   voiceOverTitle: string,
 ): [string, string] {
   const title = recordOf(anime);
-  const name = textOf(recordOf(title.titles).russian).slice(0, 32);
+  // the first 32 characters, counted by code point so that no emoji is split
+  const name = [...textOf(recordOf(title.titles).russian)].slice(0, 32).join('');
   const details = `Смотрит ${name}${title.uhd === true ? ' в 4К' : ''}`;
   return [details, `${numberOf(recordOf(episode).number)} серия (${voiceOverTitle})`];
 }

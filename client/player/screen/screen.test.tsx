@@ -1,10 +1,12 @@
-import { act } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { setPlayerMessage } from '../../core/state/commonSlice';
 import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { PlaybackFailure } from './PlaybackFailure';
 import { PlayerMessageOverlay } from './PlayerMessageOverlay';
 import { playingTriple } from './playingTriple';
+import { presenceLines } from './presenceLines';
 import { startingEpisode, startingVoiceOver, watchSaveFor } from './startingChoice';
 
 describe('PlayerMessageOverlay', () => {
@@ -69,5 +71,51 @@ describe('the starting episode and voice-over', () => {
       voiceOver: 'AniDUB',
       ready: true,
     });
+  });
+});
+
+describe('presenceLines', () => {
+  const forty = 'Повесть о длинном названии тайтла сезона'; // 40 characters
+  it.each([
+    [
+      'a name of 40 characters cut to its first 32, no ellipsis',
+      forty,
+      false,
+      `Смотрит ${forty.slice(0, 32)}`,
+    ],
+    ['a 4K title', 'Ветер', true, 'Смотрит Ветер в 4К'],
+    [
+      'an emoji at the cut kept whole',
+      `${'а'.repeat(31)}🌸🌸`,
+      false,
+      `Смотрит ${'а'.repeat(31)}🌸`,
+    ],
+    ['no Russian name', undefined, false, 'Смотрит '],
+  ])('%s', (_, russian, uhd, details) => {
+    expect([...forty]).toHaveLength(40);
+    expect(presenceLines({ titles: { russian }, uhd }, { number: 3 }, 'AniDUB')).toEqual([
+      details,
+      '3 серия (AniDUB)',
+    ]);
+  });
+});
+
+describe('PlaybackFailure', () => {
+  it('tells the reason once the pill is empty and gathers again on "Повторить"', () => {
+    const retry = vi.fn();
+    const { store } = renderWithProviders(
+      <PlaybackFailure reason="Источники не найдены" retry={retry} />,
+      { playerMessage: 'Видеоматериал не найден. Попробуйте сменить серию или озвучку.' },
+    );
+    expect(screen.queryByRole('alert')).toBeNull();
+    act(() => void store.dispatch(setPlayerMessage('')));
+    expect(screen.getByRole('alert').textContent).toContain('Источники не найдены');
+    fireEvent.click(screen.getByText('Повторить'));
+    expect(retry).toHaveBeenCalledTimes(1);
+  });
+
+  it('shows nothing without a reason', () => {
+    renderWithProviders(<PlaybackFailure reason="" retry={() => undefined} />);
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 });

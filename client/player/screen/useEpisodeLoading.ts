@@ -5,6 +5,7 @@ import { apiPath } from '../../core/api/apiPath';
 import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
 import { numberOf, recordOf } from '../../core/records/emptyValues';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
+import { listAnswer } from '../records/listAnswer';
 import {
   setCurrentEpisode,
   setCurrentEpisodes,
@@ -53,15 +54,15 @@ export function useEpisodeLoading() {
       return;
     }
     let current = true;
-    ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`).then(
-      (answer) => {
+    // A failure, also an answer of the wrong shape, leaves the held list as it is.
+    ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`)
+      .then((answer) => {
         if (!current) return;
-        const list = Array.isArray(answer) ? (answer as EpisodeRecord[]) : [];
+        const list = listAnswer(answer, 'серии') as EpisodeRecord[];
         dispatch(setCurrentEpisodes(list));
         chooseStart(dispatch, list, titleId, pageProps);
-      },
-      (error: unknown) => console.error('Не удалось загрузить серии:', error),
-    );
+      })
+      .catch((error: unknown) => console.error('Не удалось загрузить серии:', error));
     return () => {
       current = false;
     };

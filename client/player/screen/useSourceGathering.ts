@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { updatePresence } from '../../core/presence/updatePresence';
 import {
@@ -19,8 +19,9 @@ import { playingTriple, sameTriple, type PlayingTriple } from './playingTriple';
 import { presenceLines } from './presenceLines';
 import { watchSaveFor } from './startingChoice';
 
-// Gathers the sources whenever the episode or voice-over changes and plays the best one; a list
-// that arrives for a triple that is no longer current is dropped.
+// Gathers the sources whenever the episode or voice-over changes, and when the viewer asks again
+// (the returned function), and plays the best one; a list that arrives for a triple that is no
+// longer current is dropped.
 export function useSourceGathering(controller: PlaybackController) {
   const dispatch = useAppDispatch();
   const anime = useAppSelector(selectCurrentAnime);
@@ -34,11 +35,13 @@ export function useSourceGathering(controller: PlaybackController) {
   const { titleId, episodeNumber, voiceOver, ready } = triple;
   const records = useRef({ anime, episode, pageProps });
   records.current = { anime, episode, pageProps };
+  const [attempt, setAttempt] = useState(0);
 
   useEffect(() => {
     if (!ready) return;
     const asked = { titleId, episodeNumber, voiceOver, ready };
     dispatch(setPlayerMessage('Загрузка...'));
+    controller.clearFailure();
     controller.seekTo(0);
     void fetchVideoSources(titleId, episodeNumber, voiceOver, '').then((sources) => {
       if (!open.current || !sameTriple(latest.current, asked)) return;
@@ -51,7 +54,7 @@ export function useSourceGathering(controller: PlaybackController) {
         ...presenceLines(records.current.anime, records.current.episode, voiceOver),
       );
     });
-  }, [titleId, episodeNumber, voiceOver, ready, controller, dispatch]);
+  }, [titleId, episodeNumber, voiceOver, ready, attempt, controller, dispatch]);
 
   useEffect(() => {
     open.current = true;
@@ -59,4 +62,6 @@ export function useSourceGathering(controller: PlaybackController) {
       open.current = false;
     };
   }, []);
+
+  return useCallback(() => setAttempt((count) => count + 1), []);
 }

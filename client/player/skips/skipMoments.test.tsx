@@ -1,11 +1,20 @@
-import { fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 
 import { setPreference } from '../../core/persistence/preferenceStore';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
+import { quietConsole } from '../../core/testing/quietConsole';
+import { installRecordingFetch } from '../../core/testing/recordingFetch';
+import { renderWithProviders } from '../../core/testing/renderWithProviders';
 import { ManualSkipButton } from './ManualSkipButton';
 import { momentLines } from './momentLines';
 import { keptSkipMoments } from './skipMoments';
+import { useSkipMoments } from './useSkipMoments';
+
+function Moments() {
+  useSkipMoments(4, 1, 'AniDUB', true);
+  return null;
+}
 
 const answer = [
   { id: 1, from: 0, to: 90, translation: 'AniDUB', moderated: true },
@@ -15,6 +24,7 @@ const answer = [
 
 describe('skip moments', () => {
   fakeHostForEachTest();
+  quietConsole();
 
   it.each([
     [null, [1]],
@@ -27,8 +37,26 @@ describe('skip moments', () => {
     expect(keptSkipMoments(answer, 'AniDUB', category).map((moment) => moment.id)).toEqual(ids);
   });
 
-  it('keeps nothing from an answer that is no list', () => {
-    expect(keptSkipMoments({ error: 'x' }, 'AniDUB', 'all')).toEqual([]);
+  it.each([
+    ['an answer of the wrong shape', { status: 200, body: { error: 'x' } }],
+    ['a failed request', { status: 502, body: 'bad gateway' }],
+  ])('keeps the held moments after %s, and logs it', async (_, reply) => {
+    installRecordingFetch(() => reply);
+    const held = [answer[0]];
+    const { store } = renderWithProviders(<Moments />, { skips: held as never });
+    await waitFor(() =>
+      expect(vi.mocked(console.error)).toHaveBeenCalledWith(
+        'Не удалось загрузить моменты для пропуска:',
+        expect.anything(),
+      ),
+    );
+    expect(store.getState().common.common.skips).toBe(held);
+  });
+
+  it('replaces the held moments with those of a fresh answer', async () => {
+    installRecordingFetch(() => ({ status: 200, body: answer }));
+    const { store } = renderWithProviders(<Moments />, { skips: [] });
+    await waitFor(() => expect(store.getState().common.common.skips).toEqual([answer[0]]));
   });
 
   it.each([

@@ -5,18 +5,14 @@ import type { SkipMoment } from '../../core/records/playerRecords';
 // nothing, "verified" (also an empty or one-character value) only moderated ones, anything
 // else all of them.
 export function keptSkipMoments(
-  answer: unknown,
+  answer: readonly object[],
   voiceOver: string,
   category: string | null | undefined,
 ): SkipMoment[] {
-  if (!Array.isArray(answer)) return [];
   const kind = !category || category.length <= 1 ? 'verified' : category;
   if (kind === 'none') return [];
   return (answer as SkipMoment[]).filter(
     (moment) =>
-      moment !== null &&
-      typeof moment === 'object' &&
-      textOf(moment.translation) === voiceOver &&
-      (kind !== 'verified' || flagOf(moment.moderated)),
+      textOf(moment.translation) === voiceOver && (kind !== 'verified' || flagOf(moment.moderated)),
   );
 }

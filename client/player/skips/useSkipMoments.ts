@@ -5,11 +5,13 @@ import { getPreference } from '../../core/persistence/preferenceStore';
 import { PreferenceKey } from '../../core/persistence/storageKeys';
 import { setSkips } from '../../core/state/commonSlice';
 import { useAppDispatch } from '../../core/state/store';
+import { listAnswer } from '../records/listAnswer';
 import { keptSkipMoments } from './skipMoments';
 
 // Asks the service for the episode's skip moments whenever the title, episode or voice-over
 // changes, and keeps those of the voice-over; the previous list stays until the answer comes, a
-// failure changes nothing and an answer for an earlier choice is dropped.
+// failure (also an answer of the wrong shape) changes nothing and an answer for an earlier choice
+// is dropped.
 export function useSkipMoments(
   titleId: number,
   episodeNumber: number,
@@ -24,8 +26,9 @@ export function useSkipMoments(
     ApiClient.get(path)
       .then((answer) => {
         if (!current) return;
+        const moments = listAnswer(answer, 'моменты для пропуска');
         const category = getPreference(PreferenceKey.skipsCategory);
-        dispatch(setSkips(keptSkipMoments(answer, voiceOver, category)));
+        dispatch(setSkips(keptSkipMoments(moments, voiceOver, category)));
       })
       .catch((error: unknown) =>
         console.error('Не удалось загрузить моменты для пропуска:', error),

@@ -23,10 +23,14 @@ export function SourcePlayerPage() {
   const values = useRef(initialFrameValues);
 
   useEffect(() => {
+    const otherOrigins = new Set<string>();
     const listen = (event: MessageEvent) => {
-      if (fromFrame(event, frame.current?.contentWindow, origin)) {
-        values.current = applyFrameMessage(values.current, event.data);
+      if (!fromFrame(event, frame.current?.contentWindow)) return;
+      if (event.origin !== origin && !otherOrigins.has(event.origin)) {
+        otherOrigins.add(event.origin);
+        console.warn(`Плеер в рамке пишет с ${event.origin}, а открыт с ${origin ?? '?'}`);
       }
+      values.current = applyFrameMessage(values.current, event.data);
     };
     window.addEventListener('message', listen);
     return () => window.removeEventListener('message', listen);

@@ -58,10 +58,7 @@ export function frameOrigin(address: string): string | null {
   }
 }
 
-// A message counts only when the embedded frame's own window sent it from the frame
-// address's origin.
-export const fromFrame = (
-  event: Pick<MessageEvent, 'source' | 'origin'>,
-  frame: Window | null | undefined,
-  origin: string | null,
-) => !!frame && event.source === frame && origin !== null && event.origin === origin;
+// A message counts only when the embedded frame's own window sent it. Its origin may differ from
+// the frame address's: outside players redirect (to https, to a mirror domain).
+export const fromFrame = (event: Pick<MessageEvent, 'source'>, frame: Window | null | undefined) =>
+  !!frame && event.source === frame;

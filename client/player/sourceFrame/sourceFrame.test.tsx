@@ -132,7 +132,8 @@ describe('SourcePlayerPage', () => {
     });
   });
 
-  it('ignores messages from another window or another origin', async () => {
+  it("counts the messages of the frame's own window, whatever their origin, and no others", async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const { post } = await openPage();
     await post({ key: 'kodik_player_time_update', value: 30 });
     await post({ key: 'kodik_player_time_update', value: 999 }, window);
@@ -143,14 +144,23 @@ describe('SourcePlayerPage', () => {
       },
       null,
     );
+    // the outside player moved to a mirror after a redirect
     await post(
-      { key: 'kodik_player_duration_update', value: 5000 },
+      { key: 'kodik_player_duration_update', value: 1500 },
       undefined,
-      'https://evil.test',
+      'https://m.kodik.test',
+    );
+    await post(
+      { key: 'kodik_player_duration_update', value: 1440 },
+      undefined,
+      'https://m.kodik.test',
     );
     await act(async () => vi.advanceTimersByTimeAsync(14100));
     expect(saves()).toEqual([
-      { anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 0 },
+      { anime_id: 5, number: 1, translation: 'Русский', time: 30, duration: 1440 },
+    ]);
+    expect(warn.mock.calls).toEqual([
+      ['Плеер в рамке пишет с https://m.kodik.test, а открыт с https://kodik.test'],
     ]);
   });
 

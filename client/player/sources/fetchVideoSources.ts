@@ -1,14 +1,21 @@
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import { config } from '../../core/config/config';
-import { listOf, numberOf, recordOf, textOf } from '../../core/records/emptyValues';
+import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
 import { getPreference } from '../../core/persistence/preferenceStore';
 import { PreferenceKey } from '../../core/persistence/storageKeys';
+import { listAnswer } from '../records/listAnswer';
 import { compareQualities, isUpscaled, qualityName } from './qualities';
 import { failureMessage, sendErrorReport } from './sendErrorReport';
 import { OWN_ORIGIN, type VideoSource } from './videoSource';
 
 const REPORT = 'v3_get_sources;';
+
+// An origin that failed (also with an answer of the wrong shape) is logged and reported.
+function originFailed(error: string[]): void {
+  console.error('Не удалось получить источники:', error.join('; '));
+  sendErrorReport(REPORT, error);
+}
 
 function altConnection(): string {
   try {
@@ -57,7 +64,7 @@ async function fetchFallback(
   const address =
     config.videoSourceHost +
     apiPath`videos/sources/${titleId}/${episode}?translation=${translation}&source=${source}&ip=${ip}&rnd=${rnd}`;
-  return listOf(await ApiClient.get(address), fallbackSource);
+  return listAnswer(await ApiClient.get(address), source).map(fallbackSource);
 }
 
 // Gathers the playable sources of one episode in one voice-over: the service's own uploads, then
@@ -73,12 +80,12 @@ export async function fetchVideoSources(
   const ownPath = apiPath`kodik/additional/${titleId}/${episode}?translation=${translation}`;
   let own: VideoSource[] = [];
   try {
-    own = listOf(
+    own = listAnswer(
       await ApiClient.get(config.videoSourceHost + ownPath + apiPath`&alt=${alt}`),
-      ownSource,
-    );
+      OWN_ORIGIN,
+    ).map(ownSource);
   } catch (error) {
-    sendErrorReport(REPORT, [OWN_ORIGIN, failureMessage(error), config.videoSourceHost + ownPath]);
+    originFailed([OWN_ORIGIN, failureMessage(error), config.videoSourceHost + ownPath]);
   }
 
   let anilibria: VideoSource[] = [];
@@ -95,7 +102,7 @@ export async function fetchVideoSources(
         viewerIp,
       );
     } catch (error) {
-      sendErrorReport(REPORT, ['anilibria', failureMessage(error)]);
+      originFailed(['anilibria', failureMessage(error)]);
     }
   }
 
@@ -104,7 +111,7 @@ export async function fetchVideoSources(
     try {
       kodik = await fetchFallback('kodik', titleId, episode, translation, viewerIp);
     } catch (error) {
-      sendErrorReport(REPORT, ['kodik', failureMessage(error)]);
+      originFailed(['kodik', failureMessage(error)]);
     }
   }
 

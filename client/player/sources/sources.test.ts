@@ -29,14 +29,14 @@ const fallback = (quality: number, srcName: string) => ({
 });
 
 type Origins = {
-  own?: unknown[] | 'fail';
-  anilibria?: unknown[] | 'fail';
-  kodik?: unknown[] | 'fail';
+  own?: unknown;
+  anilibria?: unknown;
+  kodik?: unknown;
 };
 
 // A service answering each origin from the table, recording every request.
 function serve(origins: Origins) {
-  const pick = (list: unknown[] | 'fail' | undefined): FakeAnswer =>
+  const pick = (list: unknown): FakeAnswer =>
     list === 'fail' ? { status: 502, body: 'bad gateway' } : { status: 200, body: list ?? [] };
   return installRecordingFetch((request: RecordedRequest) => {
     const url = new URL(request.url);
@@ -168,6 +168,21 @@ describe('fetchVideoSources', () => {
     });
     expect(reports[0]).toMatch(/^anilibria; GET .*статус 502$/);
     expect(reports[1]).toMatch(/^kodik; GET .*статус 502$/);
+  });
+
+  it('takes an answer of the wrong shape for a failed origin: reported, logged, nothing from it', async () => {
+    const requests = serve({ own: { error: 'x' }, kodik: [720, 'Kodik'] });
+    await expect(fetchVideoSources(7, 3, 'AniDUB', '')).resolves.toEqual([]);
+    const reports = await vi.waitFor(() => {
+      const sent = requests
+        .filter((r) => origin(r) === 'report')
+        .map((r) => JSON.parse(String(r.body)).error);
+      expect(sent).toHaveLength(2);
+      return sent;
+    });
+    expect(reports[0]).toMatch(/^kivora; Ответ сервиса не похож на список .*; http/);
+    expect(reports[1]).toMatch(/^kodik; Ответ сервиса не похож на список/);
+    expect(vi.mocked(console.error)).toHaveBeenCalledTimes(2);
   });
 });
 

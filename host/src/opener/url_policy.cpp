@@ -52,10 +52,10 @@ bool is_own_address(std::string_view url, const std::vector<std::string>& own_or
 }
 
 LinkAction link_action(std::string_view url, const std::vector<std::string>& own_origins,
-                       const OpenerScope& scope) {
+                       const OpenerScope& scope, LinkClick click) {
   if (is_own_address(url, own_origins)) return LinkAction::Follow;
   const bool web = starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
-  const bool allowed = web ? may_open_path(url, scope) : may_open_url(url);
+  const bool allowed = web && click == LinkClick::InWindow ? may_open_path(url, scope) : may_open_url(url);
   return allowed ? LinkAction::OpenOutside : LinkAction::Refuse;
 }
 

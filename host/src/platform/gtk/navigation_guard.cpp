@@ -15,6 +15,17 @@ void report_refusal(const char* what, const std::string& uri) {
             << ": the window shows only the application" << std::endl;
 }
 
+// A link for a new window, or one clicked with Control or Shift held, opens as the browser would
+// open a new tab; not with Alt or Super held, nor with a button other than the primary one (0 is a
+// link followed from the keyboard).
+LinkClick click_of(WebKitNavigationAction* action, bool new_window) {
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  const bool new_tab = new_window || (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0;
+  const bool other = (modifiers & (GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)) != 0 ||
+                     webkit_navigation_action_get_mouse_button(action) > 1;
+  return new_tab && !other ? LinkClick::NewTab : LinkClick::InWindow;
+}
+
 }  // namespace
 
 NavigationGuard::NavigationGuard(std::vector<std::string> own_origins, OpenerScope scope)
@@ -59,7 +70,7 @@ bool NavigationGuard::decide_link(WebKitNavigationPolicyDecision* decision, bool
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) return false;
-  switch (link_action(uri, own_origins_, scope_)) {
+  switch (link_action(uri, own_origins_, scope_, click_of(action, new_window))) {
     case LinkAction::Follow:
       return false;
     case LinkAction::OpenOutside: {

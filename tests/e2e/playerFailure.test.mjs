@@ -1,0 +1,65 @@
+// The player when a choice has nothing to play, in the real window against the stand-in service:
+// the voice-over that played stops, the panel keeps the viewer's choice, the reason stands in the
+// middle of the screen once the message pill has gone, and "Повторить" plays the choice once the
+// service has sources for it again.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+
+import { buildDir } from './lib/app.mjs';
+import { clickText, fetched, openPlayer, playsPast, videoState } from './lib/player.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
+
+// Every source list of the title's first episode comes back empty.
+const NO_SOURCES = ['/vs/kodik/additional/1/1', '/vs/videos/sources/1/1'].map((path) => ({
+  path,
+  method: 'GET',
+  body: '[]',
+}));
+
+describe('player failures', () => {
+  const app = signedInApp();
+
+  it('a voice-over without sources stops the one playing and offers "Повторить", which plays it once there are sources', async () => {
+    const { session, service } = app;
+    await openPlayer(session, service, 1);
+    await playsPast(session, 1, 'the first voice-over');
+
+    for (const fault of NO_SOURCES) await service.fault(fault);
+    await clickText(session, '.bottom_row_episodes', 'Озвучки');
+    await clickText(session, '.translations .episode_button', 'AniDUB');
+    await session.waitFor(async () => (await fetched(service, 'translation=AniDUB')).length > 0, 'AniDUB sources asked');
+
+    // Stopped: paused or without a source, and the position stands still.
+    const stopped = await session.waitFor(async () => {
+      const state = await videoState(session);
+      return (state.paused || !state.src) && state;
+    }, 'the previous voice-over stopped');
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const later = await videoState(session);
+    assert.ok(later.paused || !later.src, JSON.stringify(later));
+    assert.equal(later.time, stopped.time, 'the position moved on');
+    assert.match(await session.execute('return document.querySelector(".translations .active").textContent'), /AniDUB/);
+    await session.click(await session.find('.video_obj_close'));
+
+    // After the pill's 10 s the reason stays in the middle, with no spinner and no "загрузка...".
+    const failure = await session.waitFor(
+      () => session.execute('const panel = document.querySelector(".player_failure"); return panel && panel.textContent;'),
+      'the reason in the middle of the screen',
+      25000,
+    );
+    assert.match(failure, /Источники не найдены.*Повторить/);
+    assert.equal(await session.execute('return document.querySelector(".player_alert").textContent'), '');
+    assert.equal(await session.execute('return document.querySelector(".video_container_loader_space").children.length'), 0);
+    assert.doesNotMatch(await session.execute('return document.querySelector(".time_time").textContent'), /загрузка/);
+    writeFileSync(join(buildDir, 'player-failure.png'), Buffer.from(await session.screenshot(), 'base64'));
+
+    await service.clearFaults();
+    const asked = (await fetched(service, 'translation=AniDUB')).length;
+    await session.click(await session.find('.player_failure_retry'));
+    await session.waitFor(async () => (await fetched(service, 'translation=AniDUB')).length > asked, 'the sources gathered again');
+    await playsPast(session, 1, 'AniDUB playing after "Повторить"');
+    assert.equal(await session.execute('return document.querySelector(".player_failure")'), null);
+  });
+});
