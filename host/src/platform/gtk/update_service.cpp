@@ -9,6 +9,7 @@
 #include "bridge/arguments.h"
 #include "update/installer.h"
 #include "update/minisign.h"
+#include "update/replaceable.h"
 
 namespace kivora::gtk {
 
@@ -165,7 +166,8 @@ void UpdateService::on_manifest(GObject* session, GAsyncResult* result, gpointer
                          {"version", found.version},
                          {"date", found.date},
                          {"body", found.notes},
-                         {"rawJson", found.raw}});
+                         {"rawJson", found.raw},
+                         {"replaceable", update::can_replace_executable(self->executable_)}});
   self->pending_.emplace(rid, manifest.value());
 }
 
@@ -174,6 +176,10 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
   auto found = pending_.find(rid);
   if (found == pending_.end()) {
     reply.fail("Нет найденного обновления с номером " + std::to_string(rid));
+    return;
+  }
+  if (!update::can_replace_executable(executable_)) {
+    reply.fail("Обновите приложение через менеджер пакетов");
     return;
   }
   auto* download = new Download{this, rid, found->second, reply, nullptr, nullptr, -1, {}};
