@@ -1,7 +1,13 @@
 import { Logo } from '../signIn/Logo';
 
 // In place of the page area when a newer version exists but the system's packages install it.
-export function PackageManagerNotice({ version, onContinue }: { version: string; onContinue: () => void }) {
+export function PackageManagerNotice({
+  version,
+  onContinue,
+}: {
+  version: string;
+  onContinue: () => void;
+}) {
   return (
     <div className="update-screen">
       <Logo />
