@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # A Node.js that scripts/node-toolchain.sh keeps in the build folder comes first for every step.
 export PATH := $(abspath $(BUILD))/node/bin:$(PATH)
 
-.PHONY: deps build run test test-native test-client test-e2e bench media
+.PHONY: deps build package run test test-native test-client test-e2e bench media
 
 deps:
 	@bash scripts/install-deps.sh $(BUILD)
@@ -14,6 +14,10 @@ deps:
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_PROFILE=$(PROFILE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The Debian package and the per-user archive, in $(BUILD)/packages.
+package: build
+	@bash scripts/package.sh $(BUILD)
 
 media: build
 	@bash scripts/demo-media.sh $(BUILD)/demo-media

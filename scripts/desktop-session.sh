@@ -8,6 +8,10 @@
 #             secret opens its prompt on the display
 #   none      a session bus on which no service can be started: no Secret Service at all
 set -euo pipefail
+# Whatever the caller's locale, programs print Cyrillic as UTF-8 (gdbus prints "?" without it) and
+# the tests read that output.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 
 keyring="${KIVORA_KEYRING:-unlocked}"
 case "$keyring" in

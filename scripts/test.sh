@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Every suite: host and service (CTest), client (Vitest and ESLint), end to end (the real window).
 set -euo pipefail
+# Tests read Cyrillic from tools' output: a UTF-8 locale whatever the caller's.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 cd "$(dirname "$0")/.."
 build="$(realpath "${1:-build}")"
 [ ! -x "$build/node/bin/node" ] || export PATH="$build/node/bin:$PATH"

@@ -1,7 +1,8 @@
 // Self-update of an installed copy: a newer signed version is installed and restarted into; a
-// tampered or truncated package leaves the old executable untouched and lets the viewer go on.
+// tampered or truncated package leaves the old executable untouched and lets the viewer go on; a
+// copy in a folder the viewer cannot write is left to the system's packages.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -174,6 +175,39 @@ describe('self-update of an installed copy', () => {
       assert.equal(downloads.length, 1);
     } finally {
       await app.close().catch(() => undefined);
+    }
+  });
+
+  it('a copy the viewer cannot replace downloads nothing, names the version and asks again next start', async () => {
+    await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
+    const readOnly = installApp(join(root, 'read-only'));
+    const program = readFileSync(readOnly);
+    chmodSync(dirname(readOnly), 0o555);
+    const before = (await updateRequests(service)).length;
+    try {
+      for (const start of ['first', 'next']) {
+        const app = await launchApp({ config: config(), binary: readOnly });
+        try {
+          const notice = await app.session.waitFor(
+            () => app.session.execute("return document.querySelector('.update-system')?.textContent ?? ''"),
+            `the ${start} start's notice`,
+            30000,
+          );
+          assert.equal(notice, 'Доступна версия 0.6.0. Обновите приложение через менеджер пакетов.');
+          await clickButton(app.session, 'Продолжить');
+          await formReady(app.session);
+        } finally {
+          await app.close();
+        }
+      }
+      assert.deepEqual(
+        (await updateRequests(service)).slice(before).map((r) => r.path),
+        [MANIFEST, MANIFEST],
+        'two checks and no download',
+      );
+      assert.ok(readFileSync(readOnly).equals(program), 'the executable changed');
+    } finally {
+      chmodSync(dirname(readOnly), 0o755);
     }
   });
 });

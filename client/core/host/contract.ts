@@ -58,6 +58,9 @@ export interface PendingUpdate {
   date: string;
   body: string;
   rawJson: unknown;
+  // False when the viewer cannot replace the executable (installed by the package manager, or in a
+  // read-only folder): the system's packages update it and nothing is downloaded.
+  replaceable: boolean;
 }
 
 // An update download's progress, in this order: one start, one message per chunk, one finish.

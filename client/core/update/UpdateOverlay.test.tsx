@@ -17,6 +17,7 @@ const offered: PendingUpdate = {
   date: '2026-12-01T10:00:00Z',
   body: 'Новые серии',
   rawJson: {},
+  replaceable: true,
 };
 
 // Answers the updater's requests: the check with `check`, the installation once `install`
@@ -125,5 +126,20 @@ describe('UpdateOverlay', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Продолжить с версией 0.5.3' }));
     expect(screen.getByText('page')).toBeTruthy();
     expect(rows()).toEqual([]);
+  });
+
+  it('leaves a copy the viewer cannot replace to the system: names the version, downloads nothing', async () => {
+    answerUpdater(
+      () => Promise.resolve({ ...offered, replaceable: false }),
+      () => Promise.resolve(null),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    expect((await screen.findByRole('status')).textContent).toBe(
+      'Доступна версия 0.6.0. Обновите приложение через менеджер пакетов.',
+    );
+    expect(screen.queryByText('page')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Продолжить' }));
+    expect(screen.getByText('page')).toBeTruthy();
+    expect(host.commands.map((c) => c.command)).not.toContain('updater.download_and_install');
   });
 });

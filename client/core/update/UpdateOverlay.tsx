@@ -9,6 +9,7 @@ import { checkForUpdate, downloadAndInstall, restartApp } from '../host/updater'
 import { Logo } from '../signIn/Logo';
 import { Icon } from '../ui/Icon';
 import { Spinner } from '../ui/Spinner';
+import { PackageManagerNotice } from './PackageManagerNotice';
 import { foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
 
 interface Updating {
@@ -22,9 +23,10 @@ const errorText = (error: unknown) => (error instanceof Error ? error.message : 
 // Checks once per start for a newer version; when one is found, shows the update screen in
 // place of `children` while it is downloaded, verified and installed, then restarts into it.
 // After a failure the screen names it and offers a way back to the running version; the next
-// start checks again.
+// start checks again. A copy the viewer cannot replace only names the new version until they go on.
 export function UpdateOverlay({ children }: { children: ReactNode }) {
   const [updating, setUpdating] = useState<Updating | null>(null);
+  const [systemUpdate, setSystemUpdate] = useState<string | null>(null);
   const checked = useRef(false);
 
   useEffect(() => {
@@ -40,6 +42,11 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
       }
       if (!update) return;
       const found = update;
+      if (!found.replaceable) {
+        console.log(`found update ${found.version}, installed through the system's packages`);
+        setSystemUpdate(found.version);
+        return;
+      }
       // Shown before the download starts: its first messages can arrive before a scheduled render.
       flushSync(() => setUpdating({ update: found, steps: foundSteps(), failure: '' }));
       console.log(`found update ${found.version} from ${found.date} with notes ${found.body}`);
@@ -63,6 +70,9 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
     })();
   }, []);
 
+  if (systemUpdate) {
+    return <PackageManagerNotice version={systemUpdate} onContinue={() => setSystemUpdate(null)} />;
+  }
   if (!updating) return children;
   return <UpdateScreen {...updating} onBack={() => setUpdating(null)} />;
 }

@@ -29,7 +29,8 @@ struct Options {
 
 Options read_options(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  // A release build cannot be driven by WebDriver.
+  for (int i = 1; i < argc && !kReleaseBuild; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   }
   // Only a development build may show the client from the Vite dev server.

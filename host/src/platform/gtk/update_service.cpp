@@ -13,6 +13,7 @@
 #include "update/package.h"
 #include "update/package_file.h"
 #include "update/update_address.h"
+#include "update/replaceable.h"
 
 namespace kivora::gtk {
 
@@ -149,7 +150,8 @@ void UpdateService::on_manifest(const std::string& text, const Reply& reply) {
                 {"version", found.version},
                 {"date", found.date},
                 {"body", found.notes},
-                {"rawJson", update::manifest_record(found)}});
+                {"rawJson", update::manifest_record(found)},
+                {"replaceable", update::can_replace_executable(executable_)}});
   pending_.emplace(rid, found);
 }
 
@@ -158,6 +160,10 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
   auto found = pending_.find(rid);
   if (found == pending_.end()) {
     reply.fail("Нет найденного обновления с номером " + std::to_string(rid));
+    return;
+  }
+  if (!update::can_replace_executable(executable_)) {
+    reply.fail("Обновите приложение через менеджер пакетов");
     return;
   }
   auto file = update::PackageFile::create(executable_.parent_path());

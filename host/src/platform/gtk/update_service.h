@@ -4,7 +4,9 @@
 // so the bytes are the signed ones) to a temporary file beside the executable, reports its
 // progress as "updater://progress" events, then checks and installs it off the UI thread.
 //
-// updater.check answers null, or {rid, currentVersion, version, date, body, rawJson}.
+// updater.check answers null, or {rid, currentVersion, version, date, body, rawJson, replaceable};
+// replaceable is false when the viewer cannot replace the executable (a package-manager install, a
+// read-only folder): nothing is downloaded then, the system's packages update it.
 // updater.download_and_install takes {rid}; each progress event carries {rid, event, data}:
 // "Started" {contentLength: number|null}, "Progress" {chunkLength}, then "Finished" {}.
 #include <filesystem>

@@ -1,6 +1,8 @@
 #include "platform/gtk/web_view.h"
 
+#include "app/identity.h"
 #include "platform/gtk/app_scheme.h"
+#include "platform/gtk/context_menu.h"
 
 namespace kivora::gtk {
 
@@ -25,7 +27,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   g_object_unref(policies);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, !kReleaseBuild);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_media(settings, TRUE);
   webkit_settings_set_enable_mediasource(settings, TRUE);
@@ -34,6 +36,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   // Every load of the client's document holds a secret of its own; a page kept from an earlier
   // load would hold a stale one.
   webkit_settings_set_enable_page_cache(settings, FALSE);
+  if (kReleaseBuild) limit_context_menu(view);
   return view;
 }
 

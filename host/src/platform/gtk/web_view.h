@@ -9,7 +9,8 @@ namespace kivora::gtk {
 // and WebDriver control when asked for.
 WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation);
 
-// The client's view: media may play without a gesture, the inspector is available.
+// The client's view: media may play without a gesture; the inspector and the full context menu
+// only in a development build.
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation);
 
 }  // namespace kivora::gtk
