@@ -9,6 +9,7 @@ import { checkForUpdate, downloadAndInstall, restartApp } from '../host/updater'
 import { Logo } from '../signIn/Logo';
 import { Icon } from '../ui/Icon';
 import { Spinner } from '../ui/Spinner';
+import { useEscapeKey } from '../ui/useEscapeKey';
 import { foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
 
 interface Updating {
@@ -68,6 +69,8 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
 }
 
 function UpdateScreen({ update, steps, failure, onBack }: Updating & { onBack: () => void }) {
+  // Escape does what the failure's button does.
+  useEscapeKey(!!failure, onBack);
   return (
     <div className="update-screen">
       <Logo />
