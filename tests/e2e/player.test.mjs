@@ -84,6 +84,12 @@ describe('player', () => {
     await pressKey(session, 'f');
     await session.waitFor(() => session.execute('return !document.querySelector(".title-bar")'), 'the title bar gone');
     await session.waitFor(() => session.invoke('window.is_fullscreen').then((r) => r.value === true), 'full screen');
+    // Escape closes an open panel first; full screen stays until the next one.
+    await session.click(await session.find('.settings_button'));
+    await session.waitForSelector('.settings');
+    await pressKey(session, 'Escape');
+    await session.waitFor(() => session.execute('return !document.querySelector(".settings")'), 'the panel closed');
+    assert.equal((await session.invoke('window.is_fullscreen')).value, true, 'still in full screen');
     await pressKey(session, 'Escape');
     await session.waitFor(() => session.execute('return !!document.querySelector(".title-bar")'), 'the title bar back');
     await session.waitFor(() => session.invoke('window.is_fullscreen').then((r) => r.value === false), 'full screen left');

@@ -1,8 +1,11 @@
-// The signed-in shell: page changes through the transition, and the title bar moves the window.
+// The signed-in shell: page changes through the transition, the title bar moves the window, and
+// the keyboard's focus goes through the controls with a visible ring.
 import assert from 'node:assert/strict';
 import { before, describe, it } from 'node:test';
 
+import { pressKey } from './lib/keyboard.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
+import { clickButton } from './lib/signIn.mjs';
 
 describe('signed-in shell', () => {
   const journey = signedInApp();
@@ -60,5 +63,36 @@ describe('signed-in shell', () => {
       ],
     });
     await session.waitFor(async () => (await maximized()) !== before, 'the maximise toggle');
+  });
+
+  it('Tab goes from the title bar to the home cards, with a ring on each control it focuses', async () => {
+    await clickButton(session, 'Главная');
+    await session.waitForSelector('.title-card', 15000);
+    await session.execute("document.querySelector('.title-bar button').focus()");
+    const steps = [];
+    await session.waitFor(async () => {
+      await pressKey(session, 'Tab');
+      const step = await session.execute(`
+        const focused = document.activeElement;
+        const box = focused.getBoundingClientRect();
+        const ring = getComputedStyle(focused);
+        return {
+          what: focused.getAttribute('aria-label') || focused.className || focused.tagName,
+          width: box.width,
+          height: box.height,
+          ring: ring.outlineStyle !== 'none' && parseFloat(ring.outlineWidth) > 0 && ring.outlineColor !== 'rgba(0, 0, 0, 0)',
+          railScrolled: document.querySelector('.side-navigation').scrollLeft,
+          card: !!focused.closest('.title-card'),
+        };`);
+      steps.push(step);
+      return step.card || steps.length >= 40;
+    }, 'a home card focused');
+    assert.ok(steps.at(-1).card, `never reached a card: ${JSON.stringify(steps)}`);
+    for (const step of steps) {
+      assert.ok(step.width > 0 && step.height > 0, `focused a control that is not seen: ${JSON.stringify(step)}`);
+      assert.ok(step.ring, `no ring around ${step.what}`);
+      assert.equal(step.railScrolled, 0, `the rail scrolled at ${step.what}`);
+    }
+    assert.ok(steps.some((step) => step.what === 'Настройки'), 'the rail opens for the keyboard to reach its controls');
   });
 });

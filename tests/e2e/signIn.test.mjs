@@ -5,7 +5,9 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { pressKey } from './lib/keyboard.mjs';
 import { keyringSecrets } from './lib/keyring.mjs';
+import { requests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, formReady, requestedAddresses, shellShown, signInWithPassword, typeInto, useUserControl } from './lib/signIn.mjs';
 
@@ -40,6 +42,22 @@ describe('sign-in', () => {
         "return [...document.querySelectorAll('.sign-in-form input')].map((i) => i.value)",
       );
       assert.deepEqual(values, ['', '']);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('Enter in the password field signs in with one request, as the button does', async () => {
+    const app = await launchApp({ config: service.config });
+    try {
+      await formReady(app.session);
+      await typeInto(app.session, 'Имя пользователя', 'demo');
+      await typeInto(app.session, 'Пароль', 'demo12345');
+      const logins = async () => (await requests(service, { path: '/api/app2/auth/login' })).length;
+      const before = await logins();
+      await pressKey(app.session, 'Enter');
+      await shellShown(app.session);
+      assert.equal(await logins(), before + 1);
     } finally {
       await app.close();
     }

@@ -15,7 +15,10 @@ describe('outside player frame', () => {
   const frameBox = (session) =>
     session.execute(`const frame = document.querySelector('.iframe_player');
       const box = frame.getBoundingClientRect();
-      return { top: box.top, height: box.height, width: box.width, windowHeight: innerHeight, windowWidth: innerWidth };`);
+      // what the viewer sees at the frame's left edge: the frame itself, not something over it
+      const atLeftEdge = document.elementFromPoint(box.left + 1, box.top + box.height / 2);
+      return { top: box.top, left: box.left, height: box.height, width: box.width, windowHeight: innerHeight,
+        windowWidth: innerWidth, seenAtLeftEdge: atLeftEdge === frame };`);
 
   it('saves the position the outside player reports and ignores a foreign frame', async () => {
     const { session, service } = app;
@@ -58,23 +61,25 @@ describe('outside player frame', () => {
     assert.ok((await session.execute('return window.foreignMessages')) > 10, 'the foreign frame did post');
   });
 
-  it('the hotspot takes the frame to the top of the window in full screen and back', async () => {
+  it('the frame is seen whole beside the rail, and the hotspot takes it over the window in full screen and back', async () => {
     const { session } = app;
     const shown = await frameBox(session);
-    assert.equal(shown.top, 28);
-    assert.equal(shown.height, shown.windowHeight - 28);
-    assert.equal(shown.width, shown.windowWidth);
+    assert.deepEqual(
+      [shown.top, shown.height, shown.left, shown.width, shown.seenAtLeftEdge],
+      [28, shown.windowHeight - 28, 50, shown.windowWidth - 50, true],
+    );
 
     await session.click(await session.find('.iframe_player_overlay_fullscreen'));
-    await session.waitFor(async () => {
+    const whole = await session.waitFor(async () => {
       const box = await frameBox(session);
-      return box.top === 0 && box.height === box.windowHeight;
+      return box.top === 0 && box.height === box.windowHeight && box;
     }, 'the frame filling the window', 15000);
+    assert.deepEqual([whole.left, whole.width, whole.seenAtLeftEdge], [0, whole.windowWidth, true]);
 
     await session.click(await session.find('.iframe_player_overlay_fullscreen'));
     await session.waitFor(async () => {
       const box = await frameBox(session);
-      return box.top === 28 && box.height === box.windowHeight - 28;
-    }, 'the frame below the title bar again', 15000);
+      return box.top === 28 && box.height === box.windowHeight - 28 && box.left === 50 && box.seenAtLeftEdge;
+    }, 'the frame below the title bar and beside the rail again', 15000);
   });
 });

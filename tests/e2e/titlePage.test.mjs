@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
-import { clickCard, homeLists, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
+import { clickCard, homeLists, recentSearches, setWindowWidth, waitForTitlePage } from './lib/catalogue.mjs';
+import { pressKey } from './lib/keyboard.mjs';
 import { openFromRail } from './lib/pages.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
@@ -112,5 +113,36 @@ describe('title page', () => {
     await openFromSearch('', 12);
     const offered = await waitForTitlePage(session, 12, (page) => page.buttons.length > 0 && page.buttons[0] !== NOTICE);
     assert.deepEqual(offered.buttons, ['Смотреть', 'Открыть на сайте']);
+  });
+
+  it('a 100-character name stays inside a 1024 px window; Escape closes the full view of the poster', async () => {
+    await setWindowWidth(session, 1024, 650);
+    await homeShown();
+    const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=8`)).json();
+    const name = 'Невероятно длинное название тайтла, '.repeat(3).slice(0, 100);
+    assert.equal(name.length, 100);
+    await service.fault({
+      method: 'GET',
+      path: '/api/anime/ids',
+      times: 1,
+      body: JSON.stringify([{ ...title, titles: { ...title.titles, russian: name } }]),
+    });
+    await clickCard(session, 8);
+    await waitForTitlePage(session, 8, (page) => page.name === name, 'the long name');
+    const inside = await session.execute(`
+      const page = document.querySelector('.immersive-list-anime-page');
+      const right = (selector) => page.querySelector(selector).getBoundingClientRect().right;
+      return { name: right('.immersive-list-anime-name'), buttons: right('.immersive-list-anime-buttons'),
+        window: innerWidth, sideways: page.scrollWidth - page.clientWidth };`);
+    assert.ok(inside.name <= inside.window && inside.buttons <= inside.window, JSON.stringify(inside));
+    assert.equal(inside.sideways, 0, 'nothing reaches past the page sideways');
+
+    await session.click(await session.find('.immersive-list-anime-poster'));
+    await session.waitForSelector('.immersive-list-poster-full-view.shown');
+    await pressKey(session, 'Escape');
+    await session.waitFor(
+      () => session.execute('return !document.querySelector(".immersive-list-poster-full-view.shown")'),
+      'the full view closed',
+    );
   });
 });

@@ -1,7 +1,9 @@
 // The window, the bridge and the file store, driven through the real host.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
@@ -26,11 +28,35 @@ describe('host window and bridge', () => {
     assert.ok(rect.width >= 1024 && rect.height >= 650, `window shrank to ${rect.width}×${rect.height}`);
   });
 
+  it('grows when its bottom-right corner is dragged, through the window manager', async () => {
+    const start = await session.windowRect();
+    // A real pointer on the display: press 2 px inside the corner, drag outwards, release.
+    const xdotool = (...args) => execFileSync('xdotool', args.map(String));
+    const corner = { x: start.x + start.width - 2, y: start.y + start.height - 2 };
+    xdotool('mousemove', corner.x, corner.y);
+    xdotool('mousedown', 1);
+    // The pointer keeps moving near its target until the window manager's resize follows it.
+    let nudge = 0;
+    const grown = await session.waitFor(async () => {
+      nudge = 1 - nudge;
+      xdotool('mousemove', corner.x + 150 + nudge, corner.y + 100 + nudge);
+      const rect = await session.windowRect();
+      return rect.width > start.width + 100 && rect.height > start.height + 60 && rect;
+    }, 'the window grown by the drag');
+    xdotool('mouseup', 1);
+    assert.deepEqual([grown.x, grown.y], [start.x, start.y], 'the top-left corner stays');
+  });
+
   it('maximises, restores, goes full screen and minimises when the page asks', async () => {
+    const maximizeLabel = () =>
+      session.execute('return document.querySelector(".title-bar-right button:nth-child(2)").getAttribute("aria-label")');
+    assert.equal(await maximizeLabel(), 'Развернуть');
     assert.deepEqual(await session.invoke('window.toggle_maximize'), { value: null });
     await session.waitFor(() => isState('window.is_maximized', true), 'maximised');
+    await session.waitFor(async () => (await maximizeLabel()) === 'Восстановить', 'the button that restores');
     await session.invoke('window.unmaximize');
     await session.waitFor(() => isState('window.is_maximized', false), 'restored');
+    await session.waitFor(async () => (await maximizeLabel()) === 'Развернуть', 'the button that maximises');
     await session.invoke('window.set_fullscreen', { fullscreen: true });
     await session.waitFor(() => isState('window.is_fullscreen', true), 'full screen');
     await session.invoke('window.set_fullscreen', { fullscreen: false });
@@ -110,5 +136,59 @@ describe('host window and bridge', () => {
       () => app.output().includes('[console.log] первая вторая {"n":1}'),
       'the console line',
     );
+  });
+});
+
+describe('remembered window geometry', () => {
+  let home;
+  before(() => {
+    home = mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
+  });
+  after(() => rmSync(home, { recursive: true, force: true }));
+
+  const geometryFile = () => join(home, '.local', 'share', 'net.kivora.papp', 'window-geometry.json');
+  const sizeOf = ({ width, height }) => ({ width, height });
+
+  it('opens with the size and maximised state it was closed with', async () => {
+    const first = await launchApp({ home });
+    await first.session.setWindowRect({ width: 1200, height: 760 });
+    await first.session.waitFor(
+      async () => (await first.session.windowRect()).width === 1200,
+      'the window at 1200 px',
+    );
+    await first.close();
+    assert.deepEqual(sizeOf(JSON.parse(readFileSync(geometryFile(), 'utf8'))), { width: 1200, height: 760 });
+
+    const second = await launchApp({ home });
+    assert.deepEqual(sizeOf(await second.session.windowRect()), { width: 1200, height: 760 });
+    await second.session.invoke('window.toggle_maximize');
+    await second.session.waitFor(
+      async () => (await second.session.invoke('window.is_maximized')).value === true,
+      'maximised',
+    );
+    await second.close();
+
+    // Maximised again, over the size it had before it was maximised.
+    const third = await launchApp({ home });
+    await third.session.waitFor(
+      async () => (await third.session.invoke('window.is_maximized')).value === true,
+      'opened maximised',
+    );
+    await third.session.invoke('window.unmaximize');
+    await third.session.waitFor(
+      async () => (await third.session.windowRect()).width === 1200,
+      'restored to 1200 px',
+    );
+    await third.close();
+  });
+
+  it('ignores a saved size below the minimum', async () => {
+    writeFileSync(geometryFile(), JSON.stringify({ x: 10, y: 10, width: 300, height: 200, maximized: false }));
+    const app = await launchApp({ home });
+    try {
+      assert.deepEqual(sizeOf(await app.session.windowRect()), { width: 1024, height: 650 });
+    } finally {
+      await app.close();
+    }
   });
 });

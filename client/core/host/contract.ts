@@ -63,6 +63,11 @@ export interface PendingUpdate {
   replaceable: boolean;
 }
 
+export interface WindowState {
+  maximized: boolean;
+  fullscreen: boolean;
+}
+
 // An update download's progress, in this order: one start, one message per chunk, one finish.
 export type UpdateProgress =
   | { event: 'Started'; data: { contentLength: number | null } }
@@ -180,6 +185,8 @@ export interface HostEvents {
   'mpris://command': MediaCommand;
   // the progress of an update installation, naming its update
   'updater://progress': UpdateProgress & { rid: number };
+  // the window was maximised, restored, or went into or out of full screen
+  'window://state': WindowState;
 }
 
 export type CommandName = keyof HostCommands;

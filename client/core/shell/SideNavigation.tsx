@@ -1,6 +1,6 @@
 import './SideNavigation.css';
 
-import { useState } from 'react';
+import { type FocusEvent, useState } from 'react';
 
 import type { PageId } from '../navigation/pageIds';
 import { setPage } from '../state/commonSlice';
@@ -16,18 +16,26 @@ const PAGE_BUTTONS: { label: string; icon: string; page: PageId }[] = [
   { label: 'Друзья', icon: 'group_search', page: 'friends' },
 ];
 
+// Keyboard focus (not a click) inside the rail widens it like the pointer does.
+const keyboardFocus = (event: FocusEvent) => event.target.matches(':focus-visible');
+
 // The rail at the left edge: icons only, widening with labels and the user block while the
-// pointer is over it.
+// pointer is over it or the keyboard's focus is in it.
 export function SideNavigation() {
   const dispatch = useAppDispatch();
   const currentPage = useAppSelector(selectCurrentPage);
-  const [expanded, setExpanded] = useState(false);
+  const [hovered, setHovered] = useState(false);
+  const [focused, setFocused] = useState(false);
 
   return (
     <nav
-      className={`side-navigation${expanded ? ' expanded' : ''}`}
-      onMouseEnter={() => setExpanded(true)}
-      onMouseLeave={() => setExpanded(false)}
+      className={`side-navigation${hovered || focused ? ' expanded' : ''}`}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      onFocus={(event) => setFocused(keyboardFocus(event))}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget)) setFocused(false);
+      }}
     >
       <div className="side-navigation-group" />
       <div className="side-navigation-group">
@@ -37,6 +45,7 @@ export function SideNavigation() {
             type="button"
             className={`side-navigation-button${currentPage === page ? ' active' : ''}`}
             aria-current={currentPage === page ? 'page' : undefined}
+            aria-label={label}
             onClick={() => dispatch(setPage(page))}
           >
             <Icon name={icon} />

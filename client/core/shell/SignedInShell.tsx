@@ -1,16 +1,17 @@
 import { CurrentPage } from '../navigation/CurrentPage';
-import { selectCurrentPage } from '../state/selectors';
+import { selectCurrentPage, selectFullscreen } from '../state/selectors';
 import { useAppSelector } from '../state/store';
 import { PageFrame } from './PageFrame';
 import { SideNavigation } from './SideNavigation';
 
-// What a signed-in viewer sees below the title bar: the rail (not on the player page) and the
-// current page in its frame.
+// What a signed-in viewer sees below the title bar: the rail (not on the player page nor in full
+// screen) and the current page in its frame.
 export function SignedInShell() {
   const currentPage = useAppSelector(selectCurrentPage);
+  const fullscreen = useAppSelector(selectFullscreen);
   return (
     <>
-      {currentPage !== 'player' && <SideNavigation />}
+      {currentPage !== 'player' && !fullscreen && <SideNavigation />}
       <PageFrame>
         <CurrentPage />
       </PageFrame>

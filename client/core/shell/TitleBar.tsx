@@ -4,6 +4,7 @@ import { closeWindow, DRAG_REGION_ATTRIBUTE, minimizeWindow, toggleMaximizeWindo
 import { setPage, setPageProps } from '../state/commonSlice';
 import { useAppDispatch } from '../state/store';
 import { Icon } from '../ui/Icon';
+import { useWindowMaximized } from './useWindowMaximized';
 
 const dragRegion = { [DRAG_REGION_ATTRIBUTE]: '' };
 
@@ -13,6 +14,8 @@ const logFailure = (action: string) => (error: unknown) =>
 // The client's own title bar; its surface around the buttons moves the window.
 export function TitleBar() {
   const dispatch = useAppDispatch();
+  const maximized = useWindowMaximized();
+  const maximizeLabel = maximized ? 'Восстановить' : 'Развернуть';
 
   const goHome = () => {
     dispatch(setPage('index'));
@@ -22,22 +25,23 @@ export function TitleBar() {
   return (
     <header className="title-bar" {...dragRegion}>
       <div className="title-bar-part title-bar-left" {...dragRegion}>
-        <button type="button" aria-label="Главная" onClick={goHome}>
+        <button type="button" aria-label="Главная" title="Главная" onClick={goHome}>
           <Icon name="home" />
         </button>
       </div>
       <div className="title-bar-part title-bar-right" {...dragRegion}>
-        <button type="button" aria-label="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
+        <button type="button" aria-label="Свернуть" title="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
           <Icon name="minimize" />
         </button>
         <button
           type="button"
-          aria-label="Развернуть"
-          onClick={() => toggleMaximizeWindow().catch(logFailure('развернуть'))}
+          aria-label={maximizeLabel}
+          title={maximizeLabel}
+          onClick={() => toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))}
         >
-          <Icon name="stop" />
+          <Icon name={maximized ? 'filter_none' : 'stop'} />
         </button>
-        <button type="button" aria-label="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
+        <button type="button" aria-label="Закрыть" title="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
           <Icon name="close" />
         </button>
       </div>

@@ -36,10 +36,10 @@ export function UserBlock() {
         <div className="user-block-level">{user.level} уровень</div>
       </div>
       <div className="user-block-controls side-navigation-reveal">
-        <button type="button" className="user-block-settings" aria-label="Настройки" onClick={openSettings}>
+        <button type="button" className="user-block-settings" aria-label="Настройки" title="Настройки" onClick={openSettings}>
           <Icon name="settings" />
         </button>
-        <button type="button" className="user-block-exit" aria-label="Выйти" onClick={exit}>
+        <button type="button" className="user-block-exit" aria-label="Выйти" title="Выйти" onClick={exit}>
           <Icon name="logout" />
         </button>
       </div>

@@ -1,6 +1,6 @@
 import './SignInScreen.css';
 
-import { useEffect, useState } from 'react';
+import { type FormEvent, useEffect, useState } from 'react';
 
 import { osType } from '../host/bridge';
 import { useSessionRefusal } from '../session/useSessionRefusal';
@@ -90,6 +90,13 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
     await finish(answer);
   };
 
+  // Enter in a field submits its form: the same action as the form's button. The forms check
+  // nothing themselves (noValidate): the actions decide what is sent.
+  const onSubmit = (action: () => Promise<void>) => (event: FormEvent) => {
+    event.preventDefault();
+    void action();
+  };
+
   return (
     <div className="sign-in">
       <Logo />
@@ -110,29 +117,25 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         )}
 
         {method === 'passwd' && (
-          <>
+          <form className="sign-in-fields" noValidate onSubmit={onSubmit(submitPassword)}>
             {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
             <SignInField label="Имя пользователя" type="text" value={first} onChange={setFirst} />
             <SignInField label="Пароль" type="password" value={second} onChange={setSecond} />
-            <button type="button" className="sign-in-confirm" onClick={() => void submitPassword()}>
+            <button type="submit" className="sign-in-confirm">
               Войти
             </button>
-          </>
+          </form>
         )}
 
         {method === 'email' && (
-          <>
+          <form className="sign-in-fields" noValidate onSubmit={onSubmit(codeSent ? submitCode : sendCode)}>
             {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
             <SignInField label="Email" type="email" value={first} onChange={setFirst} />
             {codeSent && <SignInField label="Код с почты" type="password" value={second} onChange={setSecond} />}
-            <button
-              type="button"
-              className="sign-in-confirm"
-              onClick={() => void (codeSent ? submitCode() : sendCode())}
-            >
+            <button type="submit" className="sign-in-confirm">
               Продолжить
             </button>
-          </>
+          </form>
         )}
 
         {method === 'menu' ? (

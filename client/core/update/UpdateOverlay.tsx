@@ -10,6 +10,7 @@ import { Logo } from '../signIn/Logo';
 import { Icon } from '../ui/Icon';
 import { Spinner } from '../ui/Spinner';
 import { PackageManagerNotice } from './PackageManagerNotice';
+import { useEscapeKey } from '../ui/useEscapeKey';
 import { foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
 
 interface Updating {
@@ -78,6 +79,8 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
 }
 
 function UpdateScreen({ update, steps, failure, onBack }: Updating & { onBack: () => void }) {
+  // Escape does what the failure's button does.
+  useEscapeKey(!!failure, onBack);
   return (
     <div className="update-screen">
       <Logo />

@@ -16,6 +16,7 @@ export function FooterButton({ icon, label, onClick, className, children }: Foot
     <button
       className={className ? `f_ui_btn ${className}` : 'f_ui_btn'}
       aria-label={label}
+      title={label}
       onClick={onClick}
     >
       <Icon name={icon} />

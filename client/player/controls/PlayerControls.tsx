@@ -63,6 +63,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big back10"
             aria-label="Назад на 10 секунд"
+            title="Назад на 10 секунд"
             onClick={() => actions.seekTo(view.position - 10)}
           >
             <Icon name="replay_10" />
@@ -70,6 +71,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big play"
             aria-label={view.paused ? 'Смотреть' : 'Пауза'}
+            title={view.paused ? 'Смотреть' : 'Пауза'}
             onClick={actions.togglePlayPause}
           >
             <Icon name={view.paused ? 'play_arrow' : 'pause'} />
@@ -77,6 +79,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big forward10"
             aria-label="Вперёд на 10 секунд"
+            title="Вперёд на 10 секунд"
             onClick={() => actions.seekTo(view.position + 10)}
           >
             <Icon name="forward_10" />

@@ -4,7 +4,13 @@ import { activityLevel, activityPhase, msUntilLevel } from './activity';
 import { findNextEpisode } from './findNextEpisode';
 import { keyEffect } from './keyboard';
 
-const context = { position: 100, duration: 1440, fullscreen: false, storedVolume: 75 };
+const context = {
+  position: 100,
+  duration: 1440,
+  fullscreen: false,
+  storedVolume: 75,
+  menuOpen: false,
+};
 
 describe('keyEffect', () => {
   it.each([
@@ -14,6 +20,8 @@ describe('keyEffect', () => {
     ['А', {}, { kind: 'fullscreen' }],
     ['Escape', { fullscreen: true }, { kind: 'fullscreen' }],
     ['Escape', { fullscreen: false }, { kind: 'none' }],
+    ['Escape', { menuOpen: true, fullscreen: true }, { kind: 'closeMenu' }],
+    ['Escape', { menuOpen: true }, { kind: 'closeMenu' }],
     [' ', {}, { kind: 'playPause' }],
     ['ArrowLeft', { position: 5 }, { kind: 'seek', to: 0 }],
     ['ArrowLeft', {}, { kind: 'seek', to: 90 }],

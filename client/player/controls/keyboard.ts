@@ -6,6 +6,7 @@ export type KeyEffect =
   | { kind: 'playPause' }
   | { kind: 'seek'; to: number }
   | { kind: 'volume'; to: number }
+  | { kind: 'closeMenu' }
   // a key of the table that does nothing now (escape outside full screen)
   | { kind: 'none' };
 
@@ -14,6 +15,8 @@ export interface KeyContext {
   duration: number;
   fullscreen: boolean;
   storedVolume: number;
+  // a settings, episode or voice-over panel is open
+  menuOpen: boolean;
 }
 
 // The effect of a key, or undefined for a key the player does not answer.
@@ -23,6 +26,8 @@ export function keyEffect(key: string, context: KeyContext): KeyEffect | undefin
     case 'а':
       return { kind: 'fullscreen' };
     case 'escape':
+      // an open panel closes first; full screen ends on the next press
+      if (context.menuOpen) return { kind: 'closeMenu' };
       return context.fullscreen ? { kind: 'fullscreen' } : { kind: 'none' };
     case ' ':
       return { kind: 'playPause' };

@@ -62,6 +62,8 @@ export function PlayerScreen() {
   const [view, setView] = useState<PlaybackView>(initialView);
   const [ticking, setTicking] = useState(false);
   const [menu, setMenu] = useState<MenuState>('');
+  const menuNow = useRef(menu);
+  menuNow.current = menu;
   const [speed, setSpeed] = useState(1);
   const pokeRef = useRef<() => void>(() => undefined);
   const hidden = useRef(false);
@@ -118,11 +120,17 @@ export function PlayerScreen() {
       else if (effect.kind === 'playPause') actions.togglePlayPause();
       else if (effect.kind === 'seek') actions.seekTo(effect.to);
       else if (effect.kind === 'volume') actions.setVolume(effect.to);
+      else if (effect.kind === 'closeMenu') setMenu('');
     },
     [actions],
   );
   usePlayerKeys(
-    () => ({ ...controller.live, fullscreen: fullscreenNow.current, storedVolume: storedVolume() }),
+    () => ({
+      ...controller.live,
+      fullscreen: fullscreenNow.current,
+      storedVolume: storedVolume(),
+      menuOpen: menuNow.current !== '',
+    }),
     act,
     poke,
   );

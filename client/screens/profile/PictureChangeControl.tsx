@@ -31,7 +31,14 @@ export function PictureChangeControl({ type }: { type: UploadType }) {
       <div className="profile-picture-change-overlay">
         <Icon name="image" />
       </div>
-      <input type="file" accept={ACCEPTED[type]} aria-label={LABELS[type]} onChange={choose} />
+      {/* its own title replaces the browser's English tooltip about the chosen file */}
+      <input
+        type="file"
+        accept={ACCEPTED[type]}
+        aria-label={LABELS[type]}
+        title={LABELS[type]}
+        onChange={choose}
+      />
     </div>
   );
 }

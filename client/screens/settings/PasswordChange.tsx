@@ -29,14 +29,14 @@ export function PasswordChange() {
   return (
     <>
       <input
-        className="settings-value-input search_input"
+        className="settings-value-input settings-password-input search_input"
         type="password"
         placeholder="Введите новый пароль"
         value={password}
         onChange={(event) => setPassword(event.target.value)}
       />
       <input
-        className="settings-value-input search_input"
+        className="settings-value-input settings-password-input search_input"
         type="password"
         placeholder="Введите новый пароль еще раз"
         value={repeated}

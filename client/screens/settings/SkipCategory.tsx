@@ -20,7 +20,8 @@ export function SkipCategory() {
           <button
             key={category.value}
             type="button"
-            className="settings-button"
+            className={`settings-button${category.value === current ? ' active' : ''}`}
+            aria-pressed={category.value === current}
             onClick={() => setStored(category.value)}
           >
             {category.label}

@@ -81,9 +81,11 @@ export function TitlePage() {
             onPictureLoad={(image) => setTint({ poster, colour: imageAverageColour(image) })}
           />
         </div>
-        <div className="immersive-list-anime-page-column">
+        <div className="immersive-list-anime-page-column immersive-list-anime-page-info">
           <TitleTags title={title} />
-          <h1 className="immersive-list-anime-name">{title.titles.russian}</h1>
+          <h1 className="immersive-list-anime-name" title={title.titles.russian}>
+            {title.titles.russian}
+          </h1>
           <p className="immersive-list-anime-description">{cleanDescription(title.description) || 'Нет описания'}</p>
           <div className="immersive-list-anime-buttons">
             {restricted ? (

@@ -7,6 +7,8 @@ import { openFromRail } from './pages.mjs';
 import { requests } from './requestLog.mjs';
 import { clickButton, shellShown } from './signIn.mjs';
 
+export { pressKey } from './keyboard.mjs';
+
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 // "mm:ss", as the client writes a position.
@@ -132,15 +134,6 @@ export async function clickText(session, selector, text) {
   await session.click(found);
 }
 
-const KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Escape: '\uE00C' };
-
-// Presses and releases one key, as a viewer does.
-export function pressKey(session, key) {
-  const value = KEYS[key] ?? key;
-  return session.command('POST', '/actions', {
-    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
-  });
-}
 
 // The targets (path and query) of the requests the service received that hold `part`.
 export const fetched = async (service, part) =>

@@ -17,6 +17,7 @@
 #include "store/atomic_file.h"
 #include "store/file_commands.h"
 #include "update/restart_arguments.h"
+#include "window/geometry_file.h"
 
 namespace kivora::gtk {
 namespace {
@@ -85,7 +86,9 @@ Application::Application(const Startup& startup)
     return bridge::page_script(secret, "linux", values);
   });
   view_ = create_web_view(context, content, startup.automation);
-  window_ = std::make_unique<MainWindow>(view_);
+  window_ = std::make_unique<MainWindow>(
+      view_, startup.data_dir / kGeometryFileName,
+      [this](const std::string& event, const bridge::Json& payload) { page_bridge_.events().emit(event, payload); });
   window_->register_operations(dispatcher_);
   page_bridge_.attach(view_);
   navigation_guard_.attach(view_);

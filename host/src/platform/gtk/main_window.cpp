@@ -1,16 +1,42 @@
 #include "platform/gtk/main_window.h"
 
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/identity.h"
 #include "bridge/arguments.h"
+#include "window/geometry_file.h"
 
 namespace kivora::gtk {
 
 using bridge::Json;
 using bridge::Reply;
 
-MainWindow::MainWindow(WebKitWebView* view) : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(view) {
+namespace {
+
+constexpr GdkWindowState kNotNormal =
+    static_cast<GdkWindowState>(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
+
+std::vector<WindowRect> monitor_work_areas() {
+  std::vector<WindowRect> areas;
+  GdkDisplay* display = gdk_display_get_default();
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+    areas.push_back({area.x, area.y, area.width, area.height});
+  }
+  return areas;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(WebKitWebView* view, std::filesystem::path geometry_file, bridge::EventEmitter emit)
+    : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      view_(view),
+      borders_(GTK_WINDOW(window_), GTK_WIDGET(view)),
+      geometry_file_(std::move(geometry_file)),
+      emit_(std::move(emit)) {
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, std::string(kProductName).c_str());
   gtk_window_set_decorated(window, FALSE);
@@ -21,12 +47,14 @@ MainWindow::MainWindow(WebKitWebView* view) : window_(gtk_window_new(GTK_WINDOW_
   minimum.min_height = kWindowHeight;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_window_set_focus_on_map(window, TRUE);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), borders_.widget());
+  restore_geometry();
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
-  // Closing the window ends the application.
-  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  // Closing the window keeps its geometry and ends the application.
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   // A script (or WebDriver) closing the view closes the window.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
 }
@@ -49,7 +77,42 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWind
 
 gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, MainWindow* self) {
   self->state_ = event->new_window_state;
+  self->borders_.set_active((self->state_ & kNotNormal) == 0);
+  self->emit_("window://state", {{"maximized", (self->state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0},
+                                 {"fullscreen", (self->state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0}});
   return FALSE;
+}
+
+gboolean MainWindow::on_configure(GtkWidget*, GdkEventConfigure*, MainWindow* self) {
+  if ((self->state_ & kNotNormal) == 0) {
+    WindowRect& rect = self->normal_rect_;
+    gtk_window_get_position(GTK_WINDOW(self->window_), &rect.x, &rect.y);
+    gtk_window_get_size(GTK_WINDOW(self->window_), &rect.width, &rect.height);
+  }
+  return FALSE;
+}
+
+void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
+  // Full screen is never restored; a window closed maximised opens maximised over its last normal geometry.
+  if (self->normal_rect_.width > 0) {
+    const WindowGeometry geometry{self->normal_rect_, (self->state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0};
+    if (auto written = write_geometry_file(self->geometry_file_, geometry); !written.ok()) {
+      std::cerr << "could not keep the window's geometry: " << written.error() << std::endl;
+    }
+  }
+  gtk_main_quit();
+}
+
+void MainWindow::restore_geometry() {
+  const auto saved = read_geometry_file(geometry_file_);
+  if (!saved) return;
+  const auto geometry = restored_geometry(*saved, monitor_work_areas(), kWindowWidth, kWindowHeight);
+  if (!geometry) return;
+  normal_rect_ = geometry->rect;
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_default_size(window, geometry->rect.width, geometry->rect.height);
+  gtk_window_move(window, geometry->rect.x, geometry->rect.y);
+  if (geometry->maximized) gtk_window_maximize(window);
 }
 
 void MainWindow::toggle_maximize() {

@@ -1,15 +1,22 @@
 #pragma once
-// Window `main`: no system frame, 1024×650 at least, and the window operations the page may use.
+// Window `main`: no system frame, resizable from its borders, 1024×650 at least, opening where it
+// was closed, and the window operations the page may use. Its maximised and full-screen state
+// reaches the page as the event "window://state".
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+
 #include "bridge/dispatcher.h"
+#include "platform/gtk/resize_borders.h"
+#include "window/window_geometry.h"
 
 namespace kivora::gtk {
 
 class MainWindow {
  public:
-  explicit MainWindow(WebKitWebView* view);
+  // `geometry_file` keeps the window's size, position and maximised state between starts.
+  MainWindow(WebKitWebView* view, std::filesystem::path geometry_file, bridge::EventEmitter emit);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -21,12 +28,20 @@ class MainWindow {
  private:
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, MainWindow* self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, MainWindow* self);
+  static void on_destroy(GtkWidget*, MainWindow* self);
+
+  void restore_geometry();
 
   void toggle_maximize();
   void start_dragging();
 
   GtkWidget* window_;
   WebKitWebView* view_;
+  ResizeBorders borders_;
+  std::filesystem::path geometry_file_;
+  bridge::EventEmitter emit_;
+  WindowRect normal_rect_;  // the last size and position while neither maximised nor full screen
   GdkEvent* last_press_ = nullptr;
   GdkWindowState state_ = static_cast<GdkWindowState>(0);
 };
