@@ -2,17 +2,22 @@ import { useEffect, useState } from 'react';
 
 import { selectHomePageLists } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
+import { DrawnNearView } from '../../core/ui/DrawnNearView';
 import { Spinner } from '../../core/ui/Spinner';
 import { TitleRow } from '../shared/TitleRow';
+import { useWindowWidth } from '../shared/useWindowWidth';
 import type { HomeListDefinition } from './homeLists';
 import { loadHomeList } from './loadHomeList';
+import { reservedListHeight } from './reservedListHeight';
 
 // One list of the home page: its heading (with a spinner while the service is asked) and two
-// rows' worth of cards from the list's block in the application state.
+// rows' worth of cards from the list's block in the application state. The list is filled at
+// once; its cards are drawn when they come near the view.
 export function HomeList({ list, columns }: { list: HomeListDefinition; columns: number }) {
   const dispatch = useAppDispatch();
   const [busy, setBusy] = useState(false);
   const block = useAppSelector(selectHomePageLists).find((entry) => entry.title === list.heading);
+  const windowWidth = useWindowWidth();
 
   useEffect(() => {
     void dispatch(loadHomeList(list, setBusy));
@@ -24,7 +29,9 @@ export function HomeList({ list, columns }: { list: HomeListDefinition; columns:
         {list.heading}
         {busy && <Spinner />}
       </div>
-      <TitleRow titles={block?.animes.slice(0, 2 * columns) ?? []} />
+      <DrawnNearView reservedHeight={reservedListHeight(windowWidth)}>
+        <TitleRow titles={block?.animes.slice(0, 2 * columns) ?? []} />
+      </DrawnNearView>
     </section>
   );
 }
