@@ -36,14 +36,20 @@ export function storeCachedTitle(title: CachedTitle | null | undefined): Promise
   });
 }
 
+// The performance measure of the latest merge, from its read to the end of its write.
+const MERGE_MEASURE = 'title-cache merge';
+
 // Adds the records not yet cached, before all cached ones, in the order given. Records already
 // cached are left as they are.
 export function mergeCachedTitles(titles: CachedTitle[] | null | undefined): Promise<void> {
   if (!titles) return Promise.resolve();
   return cacheOperations(async () => {
+    const start = performance.now();
     const cached = await readCache();
     const known = new Set(cached.map(idOf));
     const added = titles.filter((title) => !known.has(idOf(title)));
     await saveJson(CacheFile.titles, [...added, ...cached]);
+    performance.clearMeasures(MERGE_MEASURE);
+    performance.measure(MERGE_MEASURE, { start });
   });
 }
