@@ -8,7 +8,13 @@ const AHEAD = '50% 0px 50% 0px';
 // Draws its children only once their place comes near the visible part of the nearest scrolling
 // area, and keeps them from then on. Until then it holds an empty box of `reservedHeight` (a CSS
 // length) so that what follows keeps about its place.
-export function DrawnNearView({ reservedHeight, children }: { reservedHeight: string; children: ReactNode }) {
+export function DrawnNearView({
+  reservedHeight,
+  children,
+}: {
+  reservedHeight: string;
+  children: ReactNode;
+}) {
   const place = useRef<HTMLDivElement>(null);
   const [near, setNear] = useState(false);
 
@@ -26,5 +32,7 @@ export function DrawnNearView({ reservedHeight, children }: { reservedHeight: st
   }, [near]);
 
   if (near) return children;
-  return <div ref={place} className="drawn-near-view-place" style={{ paddingTop: reservedHeight }} />;
+  return (
+    <div ref={place} className="drawn-near-view-place" style={{ paddingTop: reservedHeight }} />
+  );
 }

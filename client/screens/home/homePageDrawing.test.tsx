@@ -12,7 +12,11 @@ quietConsole();
 
 // An IntersectionObserver that reports only when the test says an element came near.
 function installObservers() {
-  const observers: { callback: IntersectionObserverCallback; options?: IntersectionObserverInit; targets: Element[] }[] = [];
+  const observers: {
+    callback: IntersectionObserverCallback;
+    options?: IntersectionObserverInit;
+    targets: Element[];
+  }[] = [];
   vi.stubGlobal(
     'IntersectionObserver',
     class {
@@ -29,25 +33,34 @@ function installObservers() {
       }
     },
   );
-  const watching = (list: Element) => observers.filter((o) => o.targets.some((target) => list.contains(target)));
+  const watching = (list: Element) =>
+    observers.filter((o) => o.targets.some((target) => list.contains(target)));
   const comeNear = (list: Element) =>
     act(() => {
       for (const observer of watching(list)) {
         const entries = observer.targets.map((target) => ({ target, isIntersecting: true }));
-        observer.callback(entries as unknown as IntersectionObserverEntry[], observer as unknown as IntersectionObserver);
+        observer.callback(
+          entries as unknown as IntersectionObserverEntry[],
+          observer as unknown as IntersectionObserver,
+        );
       }
     });
   return { watching, comeNear };
 }
 
 const titles = (from: number) =>
-  Array.from({ length: 15 }, (_, i) => ({ id: from + i, titles: { russian: `Название ${from + i}` } }));
+  Array.from({ length: 15 }, (_, i) => ({
+    id: from + i,
+    titles: { russian: `Название ${from + i}` },
+  }));
 
 describe('the home page', () => {
   it('asks for all four lists at once but draws cards only of the lists that come near the view', async () => {
     const observers = installObservers();
     const requests = installRecordingFetch((request) => {
-      const n = ['in_rotate', 'uhd', 'ongoing', 'score_start=9'].findIndex((part) => request.url.includes(part));
+      const n = ['in_rotate', 'uhd', 'ongoing', 'score_start=9'].findIndex((part) =>
+        request.url.includes(part),
+      );
       return { status: 200, body: titles(100 * (n + 1)) };
     });
     const { container } = renderWithProviders(
@@ -67,7 +80,9 @@ describe('the home page', () => {
     expect(lists.map((list) => list.querySelectorAll('.title-card').length)).toEqual([0, 0, 0, 0]);
     const scroller = screen.getByTestId('scroller');
     for (const list of lists) {
-      expect(observers.watching(list).map((observer) => observer.options?.root)).toEqual([scroller]);
+      expect(observers.watching(list).map((observer) => observer.options?.root)).toEqual([
+        scroller,
+      ]);
     }
 
     observers.comeNear(lists[2]);
