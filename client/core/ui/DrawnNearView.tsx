@@ -5,14 +5,17 @@ import { scrollingAncestor } from './scrollingAncestor';
 // How far beyond the visible part of the scrolling area content is drawn ahead: half a view.
 const AHEAD = '50% 0px 50% 0px';
 
-// Draws its children only once their place comes near the visible part of the nearest scrolling
-// area, and keeps them from then on. Until then it holds an empty box of `reservedHeight` (a CSS
-// length) so that what follows keeps about its place.
+// Draws its children only once their place has come near the visible part of the nearest
+// scrolling area, and keeps them from then on. Until then, and while there is nothing to draw
+// (`empty`), it holds an empty box of `reservedHeight` (a CSS length), so that what follows keeps
+// about its place and does not itself come near early.
 export function DrawnNearView({
   reservedHeight,
+  empty = false,
   children,
 }: {
   reservedHeight: string;
+  empty?: boolean;
   children: ReactNode;
 }) {
   const place = useRef<HTMLDivElement>(null);
@@ -31,7 +34,7 @@ export function DrawnNearView({
     return () => observer.disconnect();
   }, [near]);
 
-  if (near) return children;
+  if (near && !empty) return children;
   return (
     <div ref={place} className="drawn-near-view-place" style={{ paddingTop: reservedHeight }} />
   );

@@ -12,7 +12,7 @@ import { reservedListHeight } from './reservedListHeight';
 
 // One list of the home page: its heading (with a spinner while the service is asked) and two
 // rows' worth of cards from the list's block in the application state. The list is filled at
-// once; its cards are drawn when they come near the view.
+// once; its cards are drawn once they have come near the view, their place held until then.
 export function HomeList({ list, columns }: { list: HomeListDefinition; columns: number }) {
   const dispatch = useAppDispatch();
   const [busy, setBusy] = useState(false);
@@ -29,7 +29,7 @@ export function HomeList({ list, columns }: { list: HomeListDefinition; columns:
         {list.heading}
         {busy && <Spinner />}
       </div>
-      <DrawnNearView reservedHeight={reservedListHeight(windowWidth)}>
+      <DrawnNearView reservedHeight={reservedListHeight(windowWidth)} empty={!block?.animes.length}>
         <TitleRow titles={block?.animes.slice(0, 2 * columns) ?? []} />
       </DrawnNearView>
     </section>

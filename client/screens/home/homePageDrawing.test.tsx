@@ -1,6 +1,7 @@
 import { act, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
+import { addHomeBlock } from '../../core/state/commonSlice';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
 import { quietConsole } from '../../core/testing/quietConsole';
 import { installRecordingFetch } from '../../core/testing/recordingFetch';
@@ -55,15 +56,17 @@ const titles = (from: number) =>
   }));
 
 describe('the home page', () => {
-  it('asks for all four lists at once but draws cards only of the lists that come near the view', async () => {
+  it('asks for all four lists at once but draws cards only of the lists that have come near the view', async () => {
     const observers = installObservers();
+    // The ongoing list's request fails: it has no titles until the test gives it some.
     const requests = installRecordingFetch((request) => {
+      if (request.url.includes('ongoing')) return 'no answer';
       const n = ['in_rotate', 'uhd', 'ongoing', 'score_start=9'].findIndex((part) =>
         request.url.includes(part),
       );
       return { status: 200, body: titles(100 * (n + 1)) };
     });
-    const { container } = renderWithProviders(
+    const { container, store } = renderWithProviders(
       <div style={{ overflowY: 'auto' }} data-testid="scroller">
         <HomePage />
       </div>,
@@ -77,7 +80,9 @@ describe('the home page', () => {
       '?size=15&page=0&score_start=9',
     ]);
     const lists = [...container.querySelectorAll('[data-home-list]')];
-    expect(lists.map((list) => list.querySelectorAll('.title-card').length)).toEqual([0, 0, 0, 0]);
+    const cards = () => lists.map((list) => list.querySelectorAll('.title-card').length);
+    const placesHeld = () => lists.map((list) => !!list.querySelector('.drawn-near-view-place'));
+    expect(cards()).toEqual([0, 0, 0, 0]);
     const scroller = screen.getByTestId('scroller');
     for (const list of lists) {
       expect(observers.watching(list).map((observer) => observer.options?.root)).toEqual([
@@ -85,9 +90,16 @@ describe('the home page', () => {
       ]);
     }
 
+    observers.comeNear(lists[3]);
     observers.comeNear(lists[2]);
-    expect(lists.map((list) => list.querySelectorAll('.title-card').length)).toEqual([0, 0, 6, 0]);
-    expect(lists[2].querySelector('.title-card-name')?.textContent).toBe('Название 300');
-    expect(observers.watching(lists[2])).toEqual([]);
+    expect(cards()).toEqual([0, 0, 0, 6]);
+    expect(placesHeld()).toEqual([true, true, true, false]);
+    expect(lists[3].querySelector('.title-card-name')?.textContent).toBe('Название 400');
+    expect(observers.watching(lists[3])).toEqual([]);
+
+    act(() => {
+      store.dispatch(addHomeBlock({ title: 'Онгоинги', animes: titles(300) }));
+    });
+    expect(cards()).toEqual([0, 0, 6, 6]);
   });
 });
