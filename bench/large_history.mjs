@@ -1,7 +1,7 @@
 // A viewer's data folder after years of use, made from the signed-in one of the run: the titles
 // cache grown to 10 000 titles, the users cache to 5 000 users and the recent searches full, the
 // home lists and the session as they were.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -40,12 +40,13 @@ export function prepareLargeHistory(template) {
   const cached = readJson(join(cache, 'animes.json'));
   writeJson(join(cache, 'animes.json'), [...cached, ...oldTitles(cached, HISTORY_TITLES - cached.length)]);
   writeJson(join(cache, 'users.json'), oldUsers(readJson(join(cache, 'userinfo.json')), HISTORY_USERS));
-  const preferences = readJson(join(cache, 'local-storage.json'));
+  const mirror = join(cache, 'local-storage.json');
+  const preferences = existsSync(mirror) ? readJson(mirror) : {};
   const recent = cached.slice(0, RECENT_SEARCHES).map((title) => ({
     anime_id: title.id,
     title: title.titles.russian,
     pic: title.poster,
   }));
-  writeJson(join(cache, 'local-storage.json'), { ...preferences, search_recent: JSON.stringify(recent) });
+  writeJson(mirror, { ...preferences, search_recent: JSON.stringify(recent) });
   return { folder, remove: () => rmSync(kept, { recursive: true, force: true }) };
 }

@@ -37,8 +37,16 @@ const wanted = (part) => ONLY === undefined || ONLY === part;
 const probe = join(buildDir, 'bin', 'first_paint');
 const machine = describeMachine();
 const service = await startService();
-const home = await prepareHomeData(service);
-const history = prepareLargeHistory(home.template);
+let home;
+let history;
+try {
+  home = await prepareHomeData(service);
+  history = prepareLargeHistory(home.template);
+} catch (error) {
+  await service.stop();
+  home?.remove();
+  throw error;
+}
 const cases = {
   signIn: { binary: hostBinary },
   home: { binary: hostBinary, start: home, steady: true },
