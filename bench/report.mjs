@@ -104,8 +104,8 @@ function printLaunches(page, kivora, bare, steadyMs = 0) {
 
 // The memory read again a fixed time after the first paint, in all and of the web process.
 function printSteady(kivora, bare, key, steadyMs) {
-  const steady = (runs) => runs.map((run) => run.memory.steady);
-  const total = (memory) => memory[key === 'treeKiB' ? 'treeKiB' : 'pssKiB'];
+  const steady = (runs) => runs.map((run) => ({ memory: run.memory.steady }));
+  const total = (run) => run.memory[key];
   const label = `PSS ${key === 'treeKiB' ? 'within the tree' : 'of the tree, kernel'}, steady (${steadyMs / 1000} s)`;
   compare(label, steady(kivora).map(total), steady(bare).map(total), mib);
   compare('  web process, steady', ofKind(steady(kivora), 'web process', key), ofKind(steady(bare), 'web process', key), mib);

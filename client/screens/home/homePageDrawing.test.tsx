@@ -1,6 +1,7 @@
 import { act, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
+import type { TitleRecord } from '../../core/records/titleRecord';
 import { addHomeBlock } from '../../core/state/commonSlice';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
 import { quietConsole } from '../../core/testing/quietConsole';
@@ -98,7 +99,7 @@ describe('the home page', () => {
     expect(observers.watching(lists[3])).toEqual([]);
 
     act(() => {
-      store.dispatch(addHomeBlock({ title: 'Онгоинги', animes: titles(300) }));
+      store.dispatch(addHomeBlock({ title: 'Онгоинги', animes: titles(300) as TitleRecord[] }));
     });
     expect(cards()).toEqual([0, 0, 6, 6]);
   });
