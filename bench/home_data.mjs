@@ -12,13 +12,15 @@ import { shellShown, signInWithPassword } from '../tests/e2e/lib/signIn.mjs';
 export const DATA_FOLDER = join('.local', 'share', 'net.kivora.papp');
 const CACHE_FILES = ['home_0.json', 'home_1.json', 'home_2.json', 'home_3.json', 'animes.json', 'userinfo.json'];
 
-// The card parts inside the window once the four lists show with their pictures decoded; the
+// The card parts inside the window once the four lists are answered and those drawn (the ones
+// near the view) show their cards with their pictures decoded; the
 // colour each part has before its content is drawn, and the share of it that content covers.
 const HOME_SETTLED = `
   const lists = [...document.querySelectorAll('[data-home-list]')];
   const pictures = [...document.querySelectorAll('[data-home-list] .title-card-picture img')];
-  if (lists.length !== 4 || lists.some((list) => !list.querySelector('.title-card') ||
-      list.querySelector('.index-page-block-title [role="progressbar"]'))) return null;
+  const drawn = lists.filter((list) => !list.querySelector('.drawn-near-view-place'));
+  if (lists.length !== 4 || lists.some((list) => list.querySelector('.index-page-block-title [role="progressbar"]')) ||
+      drawn.length === 0 || drawn.some((list) => !list.querySelector('.title-card'))) return null;
   if (pictures.some((img) => !img.complete || img.naturalWidth === 0)) return null;
   const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
   const area = (element, background, fraction) => {

@@ -1,13 +1,15 @@
 // One cold launch of a program in a fresh home: time to its first paint (through the first_paint
-// probe), then the memory of its process tree once settled, then the end of it. A `start` gives
-// the data folder copied into the home first, the configuration and the areas the probe waits for.
+// probe), then the memory of its process tree once settled (and, when asked, again at a fixed time
+// after the paint), then the end of it. A `start` gives the data folder copied into the home
+// first, the configuration and the areas the probe waits for.
 import { spawn } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 import { DATA_FOLDER } from './home_data.mjs';
-import { endGroup, outsideWebKitProcesses, settledMemory } from './process_group.mjs';
+import { endGroup, groupMemory, outsideWebKitProcesses, settledMemory } from './process_group.mjs';
 import { treePss } from './tree_pss.mjs';
 
 // The same environment for every program: a fresh profile and runtime folder (so no other
@@ -54,24 +56,37 @@ function kindOf(member, leader) {
   return `other (${member.name})`;
 }
 
-export async function measureLaunch(probe, binary, { template, config, areas = [] } = {}) {
+// The memory of the group with the tree's own share of it in all and per process.
+function describeMemory(memory, leader) {
+  const tree = treePss(memory.processes.map((p) => p.pid));
+  return {
+    ...memory,
+    treeKiB: tree?.totalKiB ?? null,
+    processes: memory.processes.map((p) => ({
+      ...p,
+      kind: kindOf(p, leader),
+      treeKiB: tree?.byPid.get(p.pid) ?? null,
+    })),
+  };
+}
+
+// `steadyMs`: also read the memory that long after the first paint (`memory.steady`).
+export async function measureLaunch(probe, binary, { template, config, areas = [] } = {}, { steadyMs = 0 } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'kivora-bench-'));
   try {
     const env = freshEnvironment(home);
     if (template) cpSync(template, join(home, DATA_FOLDER), { recursive: true });
     if (config) env.KIVORA_CONFIG = config;
     const start = await runProbe(probe, binary, env, areas);
+    const paintedAt = Date.now();
     try {
       if (start.paintedMs === null) throw new Error(`${binary} never painted:\n${start.log()}`);
-      const memory = await settledMemory(start.pid);
-      const tree = treePss(memory.processes.map((p) => p.pid));
-      memory.treeKiB = tree?.totalKiB ?? null;
-      memory.processes = memory.processes.map((p) => ({
-        ...p,
-        kind: kindOf(p, start.pid),
-        treeKiB: tree?.byPid.get(p.pid) ?? null,
-      }));
+      const memory = describeMemory(await settledMemory(start.pid), start.pid);
       memory.outsiders = outsideWebKitProcesses(start.pid);
+      if (steadyMs > 0) {
+        await sleep(Math.max(0, paintedAt + steadyMs - Date.now()));
+        memory.steady = describeMemory(groupMemory(start.pid), start.pid);
+      }
       return { mappedMs: start.mappedMs, paintedMs: start.paintedMs, memory };
     } finally {
       await endGroup(start.pid);

@@ -33,10 +33,10 @@ function pssKiB(pid) {
   return Number(/^Pss:\s+(\d+) kB$/m.exec(rollup)[1]);
 }
 
-// Memory of every live member, by process and in total.
-function groupMemory(group) {
+// Memory of every live process of the list ({pid, name}), by process and in total.
+export function memoryOf(members) {
   const processes = [];
-  for (const member of groupMembers(group)) {
+  for (const member of members) {
     try {
       processes.push({ ...member, pssKiB: pssKiB(member.pid) });
     } catch {
@@ -45,6 +45,8 @@ function groupMemory(group) {
   }
   return { pssKiB: processes.reduce((total, p) => total + p.pssKiB, 0), processes };
 }
+
+export const groupMemory = (group) => memoryOf(groupMembers(group));
 
 // WebKit processes outside the group: they map the same libraries, so they lower its PSS.
 export function outsideWebKitProcesses(group) {
@@ -57,19 +59,23 @@ const SAMPLE_WINDOW = 5;
 const TOLERANCE = 0.01;
 const SETTLE_LIMIT_MS = 20000;
 
-// The group's memory once its PSS settled, or the last sample (marked unsettled) after the limit.
-export async function settledMemory(group) {
+// The memory `read` gives once its PSS settled, or the last sample (marked unsettled) after the
+// limit.
+export async function settled(read) {
   const samples = [];
   const end = Date.now() + SETTLE_LIMIT_MS;
   for (;;) {
-    samples.push(groupMemory(group));
+    samples.push(read());
     const recent = samples.slice(-SAMPLE_WINDOW).map((sample) => sample.pssKiB);
     const spread = Math.max(...recent) - Math.min(...recent);
-    const settled = recent.length === SAMPLE_WINDOW && spread <= TOLERANCE * recent.at(-1);
-    if (settled || Date.now() > end) return { ...samples.at(-1), settled };
+    const done = recent.length === SAMPLE_WINDOW && spread <= TOLERANCE * recent.at(-1);
+    if (done || Date.now() > end) return { ...samples.at(-1), settled: done };
     await sleep(SAMPLE_INTERVAL_MS);
   }
 }
+
+// The group's memory once its PSS settled.
+export const settledMemory = (group) => settled(() => groupMemory(group));
 
 // Ends the whole group: SIGTERM, then SIGKILL for what is left after a few seconds.
 export async function endGroup(group) {

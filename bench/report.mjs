@@ -20,13 +20,30 @@ const HOW = `
   /proc/<pid>/pagemap, each split only between the tree's own mappings (the total is the tree's
   distinct resident pages; without root the rows per process are kernel PSS instead). Bridge:
   WebKit floors performance.now() to 1 ms, so each call starts on a tick and the unused part of
-  its last tick is counted in clock reads.`;
+  its last tick is counted in clock reads.
+  Steady: the same memory reading taken again 30 s (KIVORA_BENCH_STEADY_S) after the first paint,
+  for the home page and the bare window. Large history: the home page's data folder with
+  animes.json grown to 10 000 titles, users.json to 5 000 users and the recent searches full,
+  launched in the same rounds. Title-cache merge: a one-letter search typed on the search page of
+  a client started with the large history; the client's performance measure of the merge (from
+  the read of animes.json to the end of its write); "busy": the longest gap between the ticks of
+  a 5 ms timer in the page across the merge, the longest a click would have waited.`;
+
+const SESSION_HOW = `
+  long session: a signed-in client, after a warm-up round of every page, changes page
+  (KIVORA_BENCH_PAGE_CHANGES, default 200) through home, title, search (a one-letter search typed),
+  friends, profile and settings, clicking each page's own buttons in the page and waiting for its
+  content; then plays a title's episodes (KIVORA_BENCH_PLAY_MINUTES, default 20), another episode
+  every 2 minutes through the player's episode row, an episode that ended started again. Memory is
+  read on the home page at the start (after the warm-up) and at the end (after the playback) once
+  the tree's PSS holds within 1% over 2 s. JS heap: the page's heap after its latest collection,
+  from JavaScriptCore's collector log (JSC_logGC).`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
 
 const row = (label, kivora, bare, ratio) =>
-  console.log(`  ${label.padEnd(26)}${kivora.padEnd(34)}${bare.padEnd(34)}${ratio}`);
+  console.log(`  ${label.padEnd(36)}${kivora.padEnd(34)}${bare.padEnd(34)}${ratio}`);
 
 function compare(label, kivora, bare, format) {
   row(
@@ -43,7 +60,7 @@ const ofKind = (runs, kind, key) =>
     run.memory.processes.filter((p) => p.kind === kind).reduce((sum, p) => sum + p[key], 0),
   );
 
-function printLaunches(page, kivora, bare) {
+function printLaunches(page, kivora, bare, steadyMs = 0) {
   row('median (min–max)', `kivora (${page})`, 'bare WebKitGTK window', 'ratio');
   for (const [label, pick] of [
     ['start → window mapped', (run) => run.mappedMs],
@@ -53,7 +70,7 @@ function printLaunches(page, kivora, bare) {
   }
   const paired = kivora.map((run, i) => run.paintedMs / bare[i].paintedMs);
   const ratio = (value) => value.toFixed(2);
-  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(paired, ratio)}`);
+  console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired, ratio)}`);
   const pss = (run) => run.memory.pssKiB;
   compare('PSS of the tree, kernel', kivora.map(pss), bare.map(pss), mib);
   const all = [...kivora, ...bare];
@@ -62,12 +79,15 @@ function printLaunches(page, kivora, bare) {
     const tree = (run) => run.memory.treeKiB;
     compare('PSS within the tree', kivora.map(tree), bare.map(tree), mib);
   } else {
-    console.log(`  ${'PSS within the tree'.padEnd(26)}needs root (page frame numbers)`);
+    console.log(`  ${'PSS within the tree'.padEnd(36)}needs root (page frame numbers)`);
   }
   const key = withinTree ? 'treeKiB' : 'pssKiB';
   const kinds = new Set(all.flatMap((run) => run.memory.processes.map((p) => p.kind)));
   for (const kind of kinds) {
     compare(`  ${kind}`, ofKind(kivora, kind, key), ofKind(bare, kind, key), mib);
+  }
+  if (steadyMs > 0 && kivora.every((run) => run.memory.steady) && bare.every((run) => run.memory.steady)) {
+    printSteady(kivora, bare, key, steadyMs);
   }
   const shared = all.filter((run) => run.memory.outsiders > 0).length;
   if (shared > 0) {
@@ -80,6 +100,50 @@ function printLaunches(page, kivora, bare) {
   if (unsettled > 0) {
     console.log(`  (${unsettled} runs had not settled within 20 s: their last sample counts)`);
   }
+}
+
+// The memory read again a fixed time after the first paint, in all and of the web process.
+function printSteady(kivora, bare, key, steadyMs) {
+  const steady = (runs) => runs.map((run) => ({ memory: run.memory.steady }));
+  const total = (run) => run.memory[key];
+  const label = `PSS ${key === 'treeKiB' ? 'within the tree' : 'of the tree, kernel'}, steady (${steadyMs / 1000} s)`;
+  compare(label, steady(kivora).map(total), steady(bare).map(total), mib);
+  compare('  web process, steady', ofKind(steady(kivora), 'web process', key), ofKind(steady(bare), 'web process', key), mib);
+}
+
+// The home page started with a large history against the small one, and one title-cache merge.
+function printHistory(small, large, merges) {
+  const painted = (runs) => runs.map((run) => run.paintedMs);
+  const ratio = median(painted(large)) / median(painted(small));
+  console.log(
+    `  start → cards painted, large history ÷ small history: ${ratio.toFixed(2)}` +
+      `  (${spread(painted(large), ms)} against ${spread(painted(small), ms)})`,
+  );
+  const tree = (run) => run.memory.treeKiB ?? run.memory.pssKiB;
+  console.log(`    settled PSS, large history: ${spread(large.map(tree), mib)}, small: ${spread(small.map(tree), mib)}`);
+  if (!merges) return;
+  const times = merges.map((merge) => merge.ms);
+  console.log(
+    `  title-cache merge with 10 000 titles: ${percentile(times, 0.5).toFixed(1)} ms (p50)` +
+      `  (${merges.length} merges, ${spread(times, fineMs)}; the page busy at most` +
+      ` ${Math.max(...merges.map((merge) => merge.stallMs)).toFixed(0)} ms at a time during them)`,
+  );
+}
+
+const heap = (kib) => (kib === null ? 'not reported' : mib(kib));
+
+function printSession({ start, end, pageChanges, playMs }) {
+  const key = start.treeKiB !== null && end.treeKiB !== null ? 'treeKiB' : 'pssKiB';
+  const growth = ((end[key] - start[key]) / start[key]) * 100;
+  console.log(`  long session: ${pageChanges} page changes, then ${(playMs / 60000).toFixed(1)} min of playback`);
+  console.log(`  PSS growth over a long session: ${growth.toFixed(1)} %`);
+  console.log(
+    `    PSS ${key === 'treeKiB' ? 'within the tree' : 'of the tree, kernel'}: ${mib(start[key])} at the start,` +
+      ` ${mib(end[key])} at the end; web process ${mib(start.webKiB)} → ${mib(end.webKiB)}`,
+  );
+  console.log(`    JS heap after the last collection: ${heap(start.jsHeapKiB)} at the start, ${heap(end.jsHeapKiB)} at the end`);
+  const unsettled = [start, end].filter((reading) => !reading.settled).length;
+  if (unsettled > 0) console.log(`    (${unsettled} of the 2 readings had not settled within 20 s)`);
 }
 
 function printBridge({ command, durations, backToBackMs, readsPerMs }) {
@@ -129,7 +193,7 @@ function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
   compare('click → first frame', runs.client.map((run) => run.frameMs), runs.bare.map((run) => run.frameMs), ms);
   const paired = (pick) => runs.client.map((run, i) => pick(run) / pick(runs.bare[i]));
   const ratio = (value) => value.toFixed(2);
-  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
+  console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
   const withCpu = (list) => list.filter((run) => run.cpu);
   const clientCpu = withCpu(runs.client);
   const bareCpu = withCpu(runs.bare);
@@ -148,7 +212,7 @@ function printCpu(clientCpu, bareCpu, cpuRounds) {
     compare(`    ${kind}`, of(clientCpu), of(bareCpu), seconds);
   }
   const cpuPaired = clientCpu.map((run, i) => run.cpu.seconds / bareCpu[i].cpu.seconds);
-  console.log(`  ${'  same round'.padEnd(26)}kivora ÷ bare: ${spread(cpuPaired, ratio)}`);
+  console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(cpuPaired, ratio)}`);
   const ended = [...clientCpu, ...bareCpu].flatMap((run) => run.cpu.ended);
   if (ended.length > 0) console.log(`  (processes that ended inside a window, their time lost: ${ended.join(', ')})`);
 }
@@ -163,8 +227,9 @@ function printScriptSize(size) {
   console.log(`    client − libraries: ${kib(size.client.gzip - libraries)}; own code alone: ${kib(size.own.gzip)}`);
 }
 
-// `runs`, `bridge` and `player` are each left out when their benchmarks did not run.
-export function printReport({ machine, launches, runs, homeAreas, bridge, player }) {
+// `runs`, `merges`, `bridge`, `player` and `session` are each left out when their benchmarks did
+// not run.
+export function printReport({ machine, launches, runs, homeAreas, steadyMs, merges, bridge, player, session }) {
   console.log(`
 Kivora host benchmarks — ${machine.when}
   machine: ${machine.cpu}, ${machine.cores} cores, ${machine.memory} RAM, ${machine.os}
@@ -177,7 +242,9 @@ Kivora host benchmarks — ${machine.when}
 `);
     printLaunches('sign-in page', runs.signIn, runs.bare);
     console.log('');
-    printLaunches('home page', runs.home, runs.bare);
+    printLaunches('home page', runs.home, runs.bare, steadyMs);
+    console.log('');
+    printHistory(runs.home, runs.largeHistory, merges);
     console.log('');
   }
   if (bridge) {
@@ -185,6 +252,11 @@ Kivora host benchmarks — ${machine.when}
     console.log('');
   }
   if (player) printPlayer(player);
+  if (session) {
+    console.log('');
+    printSession(session);
+  }
   if (runs) console.log(HOW);
   if (player) console.log(PLAYER_HOW);
+  if (session) console.log(SESSION_HOW);
 }

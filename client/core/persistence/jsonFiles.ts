@@ -1,14 +1,21 @@
 import { readJsonFile, writeJsonFile } from '../host/fileStore';
 
-// Writes a value as JSON indented by two spaces. Never fails to the caller: a failure is logged
-// and the write is lost.
-export async function saveJson(filename: string, value: unknown): Promise<void> {
+// Writes JSON text made by the caller; answers whether it was written. Never fails to the caller:
+// a failure is logged and the write is lost.
+export async function saveJsonText(filename: string, text: string): Promise<boolean> {
   try {
-    await writeJsonFile(filename, JSON.stringify(value, null, 2));
+    await writeJsonFile(filename, text);
     console.log('Данные сохранены!');
+    return true;
   } catch (error) {
     console.error('Ошибка сохранения:', error);
+    return false;
   }
+}
+
+// Writes a value as JSON indented by two spaces, as saveJsonText.
+export async function saveJson(filename: string, value: unknown): Promise<void> {
+  await saveJsonText(filename, JSON.stringify(value, null, 2));
 }
 
 // Reads and parses a JSON file. A missing file or text that is not JSON is logged, and the read

@@ -42,6 +42,61 @@ describe('titles cache', () => {
     expect(await findCachedTitle(99)).toBeUndefined();
   });
 
+  it('keeps the file exactly as the whole list would be written, and leaves it alone when nothing is new', async () => {
+    const writes = () => host.commands.filter((call) => call.command === 'write_json').length;
+    host.files.set('animes.json', JSON.stringify([title(1), title(2)], null, 2));
+    for (const [merged, expected] of [
+      [[title(3)], [3, 1, 2]],
+      [
+        [title(4), title(5)],
+        [4, 5, 3, 1, 2],
+      ],
+      [
+        [title(6), title(4)],
+        [6, 4, 5, 3, 1, 2],
+      ],
+    ] as const) {
+      await mergeCachedTitles([...merged]);
+      expect(host.files.get('animes.json')).toBe(
+        JSON.stringify(
+          expected.map((id) => title(id)),
+          null,
+          2,
+        ),
+      );
+    }
+    const before = writes();
+    await mergeCachedTitles([title(1), title(6)]);
+    expect(writes()).toBe(before);
+    await storeCachedTitle(title(3, 'new'));
+    await mergeCachedTitles([title(7)]);
+    expect(cachedIds()).toEqual([7, 6, 4, 5, 1, 2, 3]);
+    expect(host.files.get('animes.json')).toBe(
+      JSON.stringify(host.readFile('animes.json'), null, 2),
+    );
+  });
+
+  it('reads the list again once the file is no longer the one it wrote', async () => {
+    await mergeCachedTitles([title(1), title(2)]);
+    for (const [outside, merged, expected] of [
+      [
+        [title(9), title(2)],
+        [title(1), title(2)],
+        [1, 9, 2],
+      ],
+      [[title(8)], [title(1)], [1, 8]],
+    ] as const) {
+      host.files.set('animes.json', JSON.stringify(outside, null, 2));
+      await mergeCachedTitles([...merged]);
+      expect(cachedIds()).toEqual(expected);
+    }
+    host.files.set('animes.json', JSON.stringify([title(5), title(6)]));
+    await mergeCachedTitles([title(7)]);
+    expect(host.files.get('animes.json')).toBe(
+      JSON.stringify([title(7), title(5), title(6)], null, 2),
+    );
+  });
+
   it('treats a missing or corrupt file as empty and ignores none', async () => {
     host.files.set('animes.json', '{corrupt');
     await mergeCachedTitles(null);

@@ -12,16 +12,32 @@ export function cacheDirOf(home) {
 export const writeCacheFile = (home, name, value) =>
   writeFileSync(join(cacheDirOf(home), name), JSON.stringify(value, null, 2));
 
-// Per home list, in page order: the names on its cards and whether its spinner turns.
-export const homeLists = (session) =>
-  session.execute(`
+// Per home list, in page order: the names on its cards and whether its spinner turns. Cards are
+// drawn when they come near the view: each list not drawn yet is scrolled to first, and the page
+// is scrolled back after.
+export async function homeLists(session) {
+  const { value, error } = await session.executeAsync(`
+    const page = document.querySelector('.index-page');
+    const top = page ? page.scrollTop : 0;
+    for (const place of document.querySelectorAll('[data-home-list] .drawn-near-view-place')) {
+      place.scrollIntoView({ block: 'nearest' });
+      for (let frame = 0; frame < 60 && place.isConnected; frame += 1) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    }
+    if (page) page.scrollTop = top;
     return [...document.querySelectorAll('[data-home-list]')].map((list) => ({
       names: [...list.querySelectorAll('.title-card-name')].map((name) => name.textContent),
       busy: !!list.querySelector('.index-page-block-title [role="progressbar"]'),
     }));`);
+  if (error) throw new Error(error);
+  return value;
+}
 
-// Clicks a part ("picture" or "info") of the first card of the title on the page.
+// Clicks a part ("picture" or "info") of the first card of the title on the page (every home
+// list drawn first).
 export async function clickCard(session, titleId, part = 'picture') {
+  await homeLists(session);
   const target = await session.waitForSelector(`.title-card[data-title-id="${titleId}"] .title-card-${part}`);
   await session.click(target);
 }

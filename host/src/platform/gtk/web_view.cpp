@@ -3,16 +3,22 @@
 #include "app/identity.h"
 #include "platform/gtk/app_scheme.h"
 #include "platform/gtk/context_menu.h"
+#include "platform/gtk/memory_pressure.h"
 
 namespace kivora::gtk {
 
 WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation) {
   const std::string data = (data_dir / "webview").string();
   const std::string cache = (data_dir / "webview-cache").string();
+  WebKitMemoryPressureSettings* memory = memory_pressure_settings();
+  // The network process takes its settings from the ones set before its data manager is made.
+  webkit_website_data_manager_set_memory_pressure_settings(memory);
   WebKitWebsiteDataManager* storage = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(storage);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", storage,
+                                                  "memory-pressure-settings", memory, nullptr));
   g_object_unref(storage);
+  webkit_memory_pressure_settings_free(memory);
   register_app_scheme(context);
   webkit_web_context_set_automation_allowed(context, automation);
   return context;

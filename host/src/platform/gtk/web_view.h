@@ -6,7 +6,7 @@
 namespace kivora::gtk {
 
 // The web context: the app:// scheme, persistent web storage in the application data folder,
-// and WebDriver control when asked for.
+// web and network processes that drop their caches early, and WebDriver control when asked for.
 WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation);
 
 // The client's view: media may play without a gesture; the inspector and the full context menu
