@@ -7,6 +7,7 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, formReady } from './lib/signIn.mjs';
 import {
@@ -90,7 +91,10 @@ describe('self-update of an installed copy', () => {
     const app = await launchApp({ config: config(), binary: executable });
     try {
       const shown = await app.session.waitFor(() => failureText(app.session), 'the refused package', 60000);
-      assert.match(shown, /^Не удалось установить обновление 9\.9\.9: Программа в пакете обновления версии 0\.6\.0, а не 9\.9\.9/);
+      assert.match(
+        shown,
+        /^Не удалось установить обновление 9\.9\.9: Программа в пакете обновления версии 0\.6\.0, а не 9\.9\.9/,
+      );
       assert.ok(readFileSync(executable).equals(original), 'the executable changed');
       assert.deepEqual(readdirSync(dirname(executable)), ['kivora'], 'a temporary file was left');
       await clickButton(app.session, 'Продолжить с версией 0.5.3');
@@ -104,12 +108,13 @@ describe('self-update of an installed copy', () => {
     }
   });
 
-  it('a newer signed version replaces the executable, restarts into it and finds nothing newer', async () => {
+  it('a newer signed version replaces the executable and restarts into it, which installs nothing more', async () => {
     await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
     // Holds the first check back until the page records every state of the update screen (a
     // loaded machine can take several seconds to hand the new window to WebDriver).
     await service.fault({ path: MANIFEST, delay_ms: 10000, times: 1 });
     const before = (await updateRequests(service)).length;
+    const launched = await lastRequestId(service);
     const app = await launchApp({ config: config(), binary: executable });
     try {
       await app.session.execute(`
@@ -122,6 +127,10 @@ describe('self-update of an installed copy', () => {
         record();
         new MutationObserver(record).observe(document.body, { subtree: true, childList: true, characterData: true });`);
       const pid = processesOf(executable)[0];
+      // Once the first check has its answer, the update host offers a still newer version: the
+      // restarted process, which follows an update, installs nothing more in its run.
+      await waitForRequests(service, { path: MANIFEST, after: launched, answered: true, timeout: 60000 });
+      await service.control('PUT', 'update', { version: '0.7.0' });
 
       // The restarted process asks again, as the new version.
       const requests = await app.session.waitFor(
@@ -167,6 +176,7 @@ describe('self-update of an installed copy', () => {
         );
         assert.deepEqual(await attached.invoke('app.version'), { value: '0.6.0' });
         assert.equal(await attached.execute("return !!document.querySelector('.update-screen')"), false);
+        assert.match(app.output(), /update 0\.7\.0 not installed: this run follows an update to 0\.6\.0/);
       } finally {
         await attached.close().catch(() => undefined);
       }
