@@ -1,7 +1,7 @@
 // Self-update of an installed copy: a newer signed version is installed and restarted into; a
 // tampered or truncated package leaves the old executable untouched and lets the viewer go on.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -43,6 +43,8 @@ describe('self-update of an installed copy', () => {
   const config = () => ({ ...service.config, updatePublicKey: updatePublicKey() });
 
   it('a tampered package and a truncated download change nothing and offer a way back', async () => {
+    // A package an ended install left beside the executable goes at the next start.
+    writeFileSync(join(dirname(executable), `.tmp-${'5a'.repeat(16)}`), 'left by an ended install');
     for (const [package_, failure] of [
       ['tampered', 'Подпись обновления не совпадает с пакетом'],
       ['truncated', 'Загрузка обновления прервалась'],
