@@ -49,7 +49,7 @@ TEST(UpdateDownloadWatch, SizeDeadlineAndRateLimits) {
 
 TEST(UpdateDownloadWatch, TheUpdateServiceLimitsReadAsTheViewerSeesThem) {
   DownloadWatch watch({std::uint64_t{512} << 20, 30min, 16 * 1024, 30s}, Clock::time_point{});
-  EXPECT_EQ(watch.announced((std::uint64_t{512} << 20) + 1).error(), "Пакет обновления больше допустимых 512 МиБ");
+  EXPECT_EQ(watch.announced((std::uint64_t{512} << 20) + 1).error(), "Ответ сервера обновлений больше допустимых 512 МиБ");
   EXPECT_EQ(watch.check(Clock::time_point{} + 30s).error(),
             "Загрузка обновления идёт слишком медленно: за 30 с получено меньше 16 КиБ");
 }

@@ -2,12 +2,13 @@
 // tampered or truncated package leaves the old executable untouched and lets the viewer go on; a
 // copy in a folder the viewer cannot write is left to the system's packages.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
+import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, formReady } from './lib/signIn.mjs';
 import {
@@ -43,6 +44,8 @@ describe('self-update of an installed copy', () => {
   const config = () => ({ ...service.config, updatePublicKey: updatePublicKey() });
 
   it('a tampered package and a truncated download change nothing and offer a way back', async () => {
+    // A package an ended install left beside the executable goes at the next start.
+    writeFileSync(join(dirname(executable), `.tmp-${'5a'.repeat(16)}`), 'left by an ended install');
     for (const [package_, failure] of [
       ['tampered', 'Подпись обновления не совпадает с пакетом'],
       ['truncated', 'Загрузка обновления прервалась'],
@@ -91,7 +94,10 @@ describe('self-update of an installed copy', () => {
     const app = await launchApp({ config: config(), binary: executable });
     try {
       const shown = await app.session.waitFor(() => failureText(app.session), 'the refused package', 60000);
-      assert.match(shown, /^Не удалось установить обновление 9\.9\.9: Программа в пакете обновления версии 0\.6\.0, а не 9\.9\.9/);
+      assert.match(
+        shown,
+        /^Не удалось установить обновление 9\.9\.9: Программа в пакете обновления версии 0\.6\.0, а не 9\.9\.9/,
+      );
       assert.ok(readFileSync(executable).equals(original), 'the executable changed');
       assert.deepEqual(readdirSync(dirname(executable)), ['kivora'], 'a temporary file was left');
       await clickButton(app.session, 'Продолжить с версией 0.5.3');
@@ -105,12 +111,13 @@ describe('self-update of an installed copy', () => {
     }
   });
 
-  it('a newer signed version replaces the executable, restarts into it and finds nothing newer', async () => {
+  it('a newer signed version replaces the executable and restarts into it, which installs nothing more', async () => {
     await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
     // Holds the first check back until the page records every state of the update screen (a
     // loaded machine can take several seconds to hand the new window to WebDriver).
     await service.fault({ path: MANIFEST, delay_ms: 10000, times: 1 });
     const before = (await updateRequests(service)).length;
+    const launched = await lastRequestId(service);
     const app = await launchApp({ config: config(), binary: executable });
     try {
       await app.session.execute(`
@@ -123,6 +130,10 @@ describe('self-update of an installed copy', () => {
         record();
         new MutationObserver(record).observe(document.body, { subtree: true, childList: true, characterData: true });`);
       const pid = processesOf(executable)[0];
+      // Once the first check has its answer, the update host offers a still newer version: the
+      // restarted process, which follows an update, installs nothing more in its run.
+      await waitForRequests(service, { path: MANIFEST, after: launched, answered: true, timeout: 60000 });
+      await service.control('PUT', 'update', { version: '0.7.0' });
 
       // The restarted process asks again, as the new version.
       const requests = await app.session.waitFor(
@@ -168,6 +179,7 @@ describe('self-update of an installed copy', () => {
         );
         assert.deepEqual(await attached.invoke('app.version'), { value: '0.6.0' });
         assert.equal(await attached.execute("return !!document.querySelector('.update-screen')"), false);
+        assert.match(app.output(), /update 0\.7\.0 not installed: this run follows an update to 0\.6\.0/);
       } finally {
         await attached.close().catch(() => undefined);
       }

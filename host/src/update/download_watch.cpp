@@ -23,7 +23,7 @@ DownloadWatch::DownloadWatch(DownloadLimits limits, Clock::time_point start) : l
 
 Result<Done> DownloadWatch::announced(std::uint64_t length) const {
   if (length > limits_.max_bytes)
-    return Result<Done>::failure("Пакет обновления больше допустимых " + size_text(limits_.max_bytes));
+    return Result<Done>::failure("Ответ сервера обновлений больше допустимых " + size_text(limits_.max_bytes));
   return Result<Done>::success({});
 }
 
@@ -32,7 +32,7 @@ Result<Done> DownloadWatch::arrived(std::uint64_t bytes, Clock::time_point now) 
   in_window_ += bytes;
   recent_.emplace_back(now, bytes);
   if (total_ > limits_.max_bytes)
-    return Result<Done>::failure("Пакет обновления больше допустимых " + size_text(limits_.max_bytes));
+    return Result<Done>::failure("Ответ сервера обновлений больше допустимых " + size_text(limits_.max_bytes));
   return check(now);
 }
 

@@ -104,8 +104,8 @@ void on_sent(GObject* session, GAsyncResult* result, gpointer data) {
   SoupMessageHeaders* headers = soup_message_get_response_headers(read->message);
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
     read->expected = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
-  auto accepted = read->handlers.headers(soup_message_get_status(read->message), read->expected);
-  if (accepted.ok() && read->expected) accepted = read->watch.announced(*read->expected);
+  auto accepted = read->expected ? read->watch.announced(*read->expected) : Result<Done>::success({});
+  if (accepted.ok()) accepted = read->handlers.headers(soup_message_get_status(read->message), read->expected);
   if (!accepted.ok()) {
     read->fail(accepted.error());
     return;

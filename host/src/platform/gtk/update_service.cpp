@@ -46,16 +46,14 @@ void install_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* work = static_cast<Installation*>(data);
   auto key = update::parse_public_key(work->public_key);
   auto machine = update::own_elf_identity();
-  if (!key.ok()) {
-    work->error = key.error();
-    std::filesystem::remove(work->request.package);
-  } else if (!machine.ok()) {
-    work->error = machine.error();
-    std::filesystem::remove(work->request.package);
-  } else {
+  if (key.ok() && machine.ok()) {
     work->request.key = key.value();
     work->request.machine = machine.value();
     if (auto installed = update::install_package(work->request); !installed.ok()) work->error = installed.error();
+  } else {
+    work->error = key.ok() ? machine.error() : key.error();
+    std::error_code ignored;
+    std::filesystem::remove(work->request.package, ignored);
   }
   g_task_return_boolean(task, TRUE);
 }
