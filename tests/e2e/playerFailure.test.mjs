@@ -11,9 +11,10 @@ import { buildDir } from './lib/app.mjs';
 import { clickText, fetched, openPlayer, playsPast, videoState } from './lib/player.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
-// Every source list of the title's first episode comes back empty.
-const NO_SOURCES = ['/vs/kodik/additional/1/1', '/vs/videos/sources/1/1'].map((path) => ({
+// Every source list of the title comes back empty.
+const NO_SOURCES = ['/vs/kodik/additional/1/', '/vs/videos/sources/1/'].map((path) => ({
   path,
+  prefix: true,
   method: 'GET',
   body: '[]',
 }));
