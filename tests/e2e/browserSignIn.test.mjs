@@ -36,6 +36,23 @@ describe('browser sign-in', () => {
       await app.session.waitFor(() => browser.opened().length > 0, 'the browser', 20000);
       assert.deepEqual(browser.opened(), [signInPage]);
 
+      // The same address the opener refuses, clicked as a link for a new window, is the browser's.
+      const elsewhere = `${service.base}/api/users/me`;
+      await app.session.execute(
+        `const link = document.createElement('a');
+         link.id = 'new-tab';
+         link.href = arguments[0];
+         link.target = '_blank';
+         link.textContent = 'elsewhere';
+         link.style.cssText = 'position:fixed;top:0;left:0;z-index:2147483647;background:#fff;padding:20px';
+         document.body.append(link);`,
+        [elsewhere],
+      );
+      await app.session.click(await app.session.find('#new-tab'));
+      await app.session.waitFor(() => browser.opened().length > 1, 'the link in the browser', 20000);
+      assert.deepEqual(browser.opened(), [signInPage, elsewhere]);
+      await app.session.execute("document.getElementById('new-tab').remove()");
+
       const link = await signInOnSite(signInPage, 'demo', 'demo12345');
       const handOver = await launchAgain(app, [link]);
       assert.equal(handOver.code, 0, handOver.output);

@@ -1,19 +1,18 @@
 // The player when a choice has nothing to play, in the real window against the stand-in service:
 // the voice-over that played stops, the panel keeps the viewer's choice, the reason stands in the
 // middle of the screen once the message pill has gone, and "Повторить" plays the choice once the
-// service has sources for it again.
+// service has sources for it again; a source that gives nothing to play for over 20 s is given up
+// and reported the same way.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 
-import { buildDir } from './lib/app.mjs';
 import { clickText, fetched, openPlayer, playsPast, videoState } from './lib/player.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
-// Every source list of the title's first episode comes back empty.
-const NO_SOURCES = ['/vs/kodik/additional/1/1', '/vs/videos/sources/1/1'].map((path) => ({
+// Every source list of the title comes back empty.
+const NO_SOURCES = ['/vs/kodik/additional/1/', '/vs/videos/sources/1/'].map((path) => ({
   path,
+  prefix: true,
   method: 'GET',
   body: '[]',
 }));
@@ -53,7 +52,6 @@ describe('player failures', () => {
     assert.equal(await session.execute('return document.querySelector(".player_alert").textContent'), '');
     assert.equal(await session.execute('return document.querySelector(".video_container_loader_space").children.length'), 0);
     assert.doesNotMatch(await session.execute('return document.querySelector(".time_time").textContent'), /загрузка/);
-    writeFileSync(join(buildDir, 'player-failure.png'), Buffer.from(await session.screenshot(), 'base64'));
 
     await service.clearFaults();
     const asked = (await fetched(service, 'translation=AniDUB')).length;
@@ -61,5 +59,30 @@ describe('player failures', () => {
     await session.waitFor(async () => (await fetched(service, 'translation=AniDUB')).length > asked, 'the sources gathered again');
     await playsPast(session, 1, 'AniDUB playing after "Повторить"');
     assert.equal(await session.execute('return document.querySelector(".player_failure")'), null);
+  });
+
+  it('a source that gives nothing to play for over 20 s while the service answers counts as failed and is reported', async () => {
+    const { session, service } = app;
+    // The stream's playlists and fragments answer only after a minute.
+    await service.fault({ path: '/media/hls/', prefix: true, method: 'GET', delay_ms: 60000 });
+    await clickText(session, '.bottom_row_episodes', 'Озвучки');
+    await clickText(session, '.translations .episode_button', 'AniLibria');
+    await session.click(await session.find('.video_obj_close'));
+
+    const failure = await session.waitFor(
+      () => session.execute('const panel = document.querySelector(".player_failure"); return panel && panel.textContent;'),
+      'the starved source given up',
+      40000,
+    );
+    assert.match(failure, /Видео не загружается.*Повторить/);
+    const reports = await service.control('GET', 'reports');
+    assert.ok(
+      reports.some((report) => report.classification === 'v3_playback;' && /^stall; .*\/media\/hls\//.test(report.error)),
+      JSON.stringify(reports),
+    );
+
+    await service.clearFaults();
+    await session.click(await session.find('.player_failure_retry'));
+    await playsPast(session, 1, 'AniLibria playing after "Повторить"');
   });
 });
