@@ -8,8 +8,7 @@ import { before, describe, it } from 'node:test';
 
 import { buildDir } from './lib/app.mjs';
 import { clickCard, homeLists, waitForTitlePage } from './lib/catalogue.mjs';
-import { openFromRail } from './lib/pages.mjs';
-import { openOwnProfile } from './lib/pages.mjs';
+import { openFromRail, openOwnProfile } from './lib/pages.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 

@@ -1,3 +1,5 @@
-// Whether the service answers, for the player's judgement of a stalled source. The player has no
-// view of the connection of its own: the service counts as reachable.
-export const serviceReachable = (): boolean => true;
+import { connection } from '../../core/connection/connection';
+
+// Whether the service answers, for the player's judgement of a stalled source: a source starving
+// while the service is away is waited for, not failed.
+export const serviceReachable = (): boolean => connection.state === 'reachable';
