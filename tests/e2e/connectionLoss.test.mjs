@@ -92,7 +92,6 @@ describe('when the service goes away', () => {
     const posterState = () =>
       session.execute(`return document.querySelector('.immersive-list-anime-poster').dataset.picture;`);
     assert.equal(await posterState(), 'failed');
-    await saveScreenshot(session, 'failure-offline-title.png');
 
     await service.resume();
     await waitForRequests(service, { path: `/api/anime/ids?ids=${titleId}`, method: 'GET', answered: true, timeout: 35000 });
