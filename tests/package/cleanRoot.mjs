@@ -21,7 +21,9 @@ try {
     `25 more decoded frames after ${start.frames} at ${start.time.toFixed(1)} s`,
     15000,
   );
-  console.log(`playing: ${later.time.toFixed(1)} s, ${later.frames} frames decoded, ${later.width} px wide`);
+  console.log(
+    `playing: ${start.frames} frames decoded at ${start.time.toFixed(1)} s, ${later.frames} at ${later.time.toFixed(1)} s, ${later.width} px wide`,
+  );
 } catch (error) {
   console.error(error.message);
   if (app) console.error(app.output());
