@@ -16,7 +16,7 @@ deb="$(ls "$build"/packages/kivora_*.deb 2>/dev/null)" || { echo "no package in 
 
 # The Debian mirror this machine's apt uses.
 mirror="$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
-  grep -oE 'https?://[^ ]+' | head -1)"
+  grep -oE 'https?://[^ ]+' | head -1 || true)"
 mirror="${mirror:-http://deb.debian.org/debian}"
 mirror="${mirror%/}"
 

@@ -3,7 +3,7 @@
 // usage: node tests/package/cleanRoot.mjs   (KIVORA_BUILD names the build with the stand-in)
 import { startService } from '../e2e/lib/service.mjs';
 import { launchSignedIn } from '../e2e/lib/signIn.mjs';
-import { openPlayer, playsPast } from '../e2e/lib/player.mjs';
+import { openPlayer, playsPast, videoState } from '../e2e/lib/player.mjs';
 
 const service = await startService();
 let app;
@@ -11,8 +11,19 @@ try {
   app = await launchSignedIn(service, { binary: '/usr/bin/kivora' });
   console.log('signed in as demo');
   await openPlayer(app.session, service, 1);
-  const state = await playsPast(app.session, 3, 'the first episode playing past 3 s');
-  console.log(`playing: ${state.time.toFixed(1)} s, ${state.frames} frames decoded, ${state.width} px wide`);
+  const start = await playsPast(app.session, 3, 'the first episode playing past 3 s');
+  // Frames keep coming: the video is decoded, not only its sound played.
+  const later = await app.session.waitFor(
+    async () => {
+      const state = await videoState(app.session);
+      return state.frames >= start.frames + 25 && state;
+    },
+    `25 more decoded frames after ${start.frames} at ${start.time.toFixed(1)} s`,
+    15000,
+  );
+  console.log(
+    `playing: ${start.frames} frames decoded at ${start.time.toFixed(1)} s, ${later.frames} at ${later.time.toFixed(1)} s, ${later.width} px wide`,
+  );
 } catch (error) {
   console.error(error.message);
   if (app) console.error(app.output());

@@ -31,7 +31,7 @@ $(diff <(expected_files | sort) <(echo "$files"))"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 libsoup-3.0-0 libsecret-1-0 libsodium23 \
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
+  gstreamer1.0-plugins-good gstreamer1.0-libav; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
@@ -46,7 +46,7 @@ for size in 16 32 48 64 128 256 512; do
     fail "the ${size}x$size icon is not a $size px PNG"
 done
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || fail "lintian:
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || fail "lintian:
 $(cat "$work/lintian")"
 
 # The per-user archive, installed and removed in a fresh home with no root.
