@@ -123,4 +123,21 @@ describe('UpdateOverlay', () => {
     expect(screen.getByText('page')).toBeTruthy();
     expect(rows()).toEqual([]);
   });
+
+  it('Escape leaves a failed update as its button does, and nothing before the failure', async () => {
+    let fail: (error: Error) => void = () => {};
+    answerUpdater(
+      () => Promise.resolve(offered),
+      () => new Promise((_, reject) => (fail = reject)),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    await waitFor(() => expect(rows()).toHaveLength(1));
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByText('page')).toBeNull();
+
+    await act(async () => fail(new Error('нет сети')));
+    await screen.findByRole('alert');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.getByText('page')).toBeTruthy();
+  });
 });
