@@ -29,7 +29,8 @@ describe('AppRoot', () => {
     await waitFor(() => expect(host.commands.some((c) => c.command === 'session.get')).toBe(true));
     await new Promise((resolve) => setTimeout(resolve, 10));
     expect(requests).toEqual([]);
-    expect(host.listenedEvents()).toEqual(['deep-link://new-url', 'deep-link']);
+    // the deep links, and the window's state for the title bar's maximise button
+    expect(host.listenedEvents().sort()).toEqual(['deep-link', 'deep-link://new-url', 'window://state']);
   });
 
   it('starts with a session and a cached user straight into the shell', async () => {

@@ -69,10 +69,8 @@ describe('signed-in shell', () => {
     await clickButton(session, 'Главная');
     await session.waitForSelector('.title-card', 15000);
     await session.execute("document.querySelector('.title-bar button').focus()");
-    const steps = [];
-    await session.waitFor(async () => {
-      await pressKey(session, 'Tab');
-      const step = await session.execute(`
+    const focused = () =>
+      session.execute(`
         const focused = document.activeElement;
         const box = focused.getBoundingClientRect();
         const ring = getComputedStyle(focused);
@@ -84,9 +82,18 @@ describe('signed-in shell', () => {
           railScrolled: document.querySelector('.side-navigation').scrollLeft,
           card: !!focused.closest('.title-card'),
         };`);
+    const steps = [];
+    while (steps.length < 40 && !steps.at(-1)?.card) {
+      await pressKey(session, 'Tab');
+      // The ring grows in with the controls' own transitions.
+      const step = await session
+        .waitFor(async () => {
+          const now = await focused();
+          return now.ring && now;
+        }, 'the ring', 2000)
+        .catch(focused);
       steps.push(step);
-      return step.card || steps.length >= 40;
-    }, 'a home card focused');
+    }
     assert.ok(steps.at(-1).card, `never reached a card: ${JSON.stringify(steps)}`);
     for (const step of steps) {
       assert.ok(step.width > 0 && step.height > 0, `focused a control that is not seen: ${JSON.stringify(step)}`);

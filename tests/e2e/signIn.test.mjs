@@ -53,7 +53,7 @@ describe('sign-in', () => {
       await formReady(app.session);
       await typeInto(app.session, 'Имя пользователя', 'demo');
       await typeInto(app.session, 'Пароль', 'demo12345');
-      const logins = async () => (await requests(service, { path: '/api/app2/auth/login' })).length;
+      const logins = async () => (await requests(service, { path: '/api/app2/auth/login', method: 'POST' })).length;
       const before = await logins();
       await pressKey(app.session, 'Enter');
       await shellShown(app.session);

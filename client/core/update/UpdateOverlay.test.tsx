@@ -142,4 +142,21 @@ describe('UpdateOverlay', () => {
     expect(screen.getByText('page')).toBeTruthy();
     expect(host.commands.map((c) => c.command)).not.toContain('updater.download_and_install');
   });
+
+  it('Escape leaves a failed update as its button does, and nothing before the failure', async () => {
+    let fail: (error: Error) => void = () => {};
+    answerUpdater(
+      () => Promise.resolve(offered),
+      () => new Promise((_, reject) => (fail = reject)),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    await waitFor(() => expect(rows()).toHaveLength(1));
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByText('page')).toBeNull();
+
+    await act(async () => fail(new Error('нет сети')));
+    await screen.findByRole('alert');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.getByText('page')).toBeTruthy();
+  });
 });
