@@ -1,8 +1,8 @@
 // A long session of one viewer: page changes through home, title, search, friends, profile and
 // settings (each page's own buttons clicked in the page, its content awaited), then playback of
 // one title with a change of episode every 2 minutes. The tree's memory and the JS heap are read
-// on the settled home page after a warm-up round of every page (start), and again on the settled
-// home page after the playback (end).
+// on the settled home page after a warm-up round of every page (start), after the page changes,
+// and after the playback (end).
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -50,7 +50,8 @@ const PAGES = [
 ];
 
 async function openPage(session, page, visit) {
-  if (!(await session.execute(page.open))) throw new Error(`nothing to open the ${page.name} page with`);
+  // A card of a list drawn a moment after the page showed is clicked once it is there.
+  await session.waitFor(() => session.execute(page.open), `a way to the ${page.name} page`, 30000);
   await session.waitFor(() => session.execute(page.shown), `the ${page.name} page`, 30000);
   if (page.name === 'search') {
     await session.type(await session.find('.search_input'), KEYWORDS[visit % KEYWORDS.length]);
@@ -120,13 +121,15 @@ export async function measureLongSession({ service, template, pageChanges, playM
       if ((change + 1) % 50 === 0) console.log(`long session: ${change + 1} of ${pageChanges} page changes`);
     }
     await goHome(session);
+    await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
+    const afterPages = await reading(app, driver);
     await openPage(session, PAGES[1], 0);
     const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${TITLE_ID}`)).json();
     await play(session, playMs, title.episodes_count);
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
     const end = await reading(app, driver);
-    return { start, end, pageChanges, playMs };
+    return { start, afterPages, end, pageChanges, playMs };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });

@@ -35,9 +35,9 @@ const SESSION_HOW = `
   friends, profile and settings, clicking each page's own buttons in the page and waiting for its
   content; then plays a title's episodes (KIVORA_BENCH_PLAY_MINUTES, default 20), another episode
   every 2 minutes through the player's episode row, an episode that ended started again. Memory is
-  read on the home page at the start (after the warm-up) and at the end (after the playback) once
-  the tree's PSS holds within 1% over 2 s. JS heap: the page's heap after its latest collection,
-  from JavaScriptCore's collector log (JSC_logGC).`;
+  read on the home page at the start (after the warm-up), after the page changes and at the end
+  (after the playback) once the tree's PSS holds within 1% over 2 s. JS heap: the page's heap
+  after its latest collection, from JavaScriptCore's collector log (JSC_logGC).`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
@@ -132,7 +132,7 @@ function printHistory(small, large, merges) {
 
 const heap = (kib) => (kib === null ? 'not reported' : mib(kib));
 
-function printSession({ start, end, pageChanges, playMs }) {
+function printSession({ start, afterPages, end, pageChanges, playMs }) {
   const key = start.treeKiB !== null && end.treeKiB !== null ? 'treeKiB' : 'pssKiB';
   const growth = ((end[key] - start[key]) / start[key]) * 100;
   console.log(`  long session: ${pageChanges} page changes, then ${(playMs / 60000).toFixed(1)} min of playback`);
@@ -141,9 +141,15 @@ function printSession({ start, end, pageChanges, playMs }) {
     `    PSS ${key === 'treeKiB' ? 'within the tree' : 'of the tree, kernel'}: ${mib(start[key])} at the start,` +
       ` ${mib(end[key])} at the end; web process ${mib(start.webKiB)} → ${mib(end.webKiB)}`,
   );
-  console.log(`    JS heap after the last collection: ${heap(start.jsHeapKiB)} at the start, ${heap(end.jsHeapKiB)} at the end`);
-  const unsettled = [start, end].filter((reading) => !reading.settled).length;
-  if (unsettled > 0) console.log(`    (${unsettled} of the 2 readings had not settled within 20 s)`);
+  console.log(
+    `    after the page changes, before the playback: ${mib(afterPages[key])}, web process ${mib(afterPages.webKiB)}`,
+  );
+  console.log(
+    `    JS heap after the last collection: ${heap(start.jsHeapKiB)} at the start,` +
+      ` ${heap(afterPages.jsHeapKiB)} after the page changes, ${heap(end.jsHeapKiB)} at the end`,
+  );
+  const unsettled = [start, afterPages, end].filter((reading) => !reading.settled).length;
+  if (unsettled > 0) console.log(`    (${unsettled} of the 3 readings had not settled within 20 s)`);
 }
 
 function printBridge({ command, durations, backToBackMs, readsPerMs }) {

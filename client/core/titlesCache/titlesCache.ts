@@ -1,5 +1,5 @@
 import { readJsonFile } from '../host/fileStore';
-import { loadJson, saveJsonText } from '../persistence/jsonFiles';
+import { saveJsonText } from '../persistence/jsonFiles';
 import { createSerialQueue } from '../persistence/serialQueue';
 import { CacheFile } from '../persistence/storageKeys';
 import { recordOf } from '../records/emptyValues';
@@ -21,7 +21,7 @@ const MERGE_MEASURE = 'title-cache merge';
 
 // The file as this module last wrote it: its length, its first characters (the newest records)
 // and the ids it holds. While the file still reads so, a merge needs neither to parse the whole
-// list nor to write it out again, which with years of titles takes far longer than the merge.
+// list nor to serialise it again, which with years of titles takes far longer than the merge.
 interface OwnWrite {
   length: number;
   head: string;
@@ -37,7 +37,8 @@ const parseList = (text: string): CachedTitle[] => {
   try {
     const list: unknown = JSON.parse(text);
     return Array.isArray(list) ? (list as CachedTitle[]) : [];
-  } catch {
+  } catch (error) {
+    if (text) console.error('Ошибка загрузки:', error);
     return [];
   }
 };
@@ -51,14 +52,7 @@ async function readCacheText(): Promise<string | null> {
   }
 }
 
-async function readCache(): Promise<CachedTitle[]> {
-  try {
-    const list = await loadJson<unknown>(CacheFile.titles);
-    return Array.isArray(list) ? (list as CachedTitle[]) : [];
-  } catch {
-    return [];
-  }
-}
+const readCache = async (): Promise<CachedTitle[]> => parseList((await readCacheText()) ?? '');
 
 async function writeCache(text: string, ids: Set<number>): Promise<void> {
   ownWrite = null;
