@@ -1,14 +1,12 @@
 // The friends page in the real window against the stand-in: paging twelve friends, a friend's
 // live status from the friend's own events connection, accepting a request, finding a user.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { openEventsConnection } from './lib/eventsClient.mjs';
 import { findByText, openFromRail, textsOf, waitForTexts } from './lib/pages.mjs';
 import { requests, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 const FRIEND_NAMES = '.friends-column:first-child .friends-block-name';
 const REQUEST_NAMES = '.friends-column:last-child .friends-block-name';
@@ -25,26 +23,21 @@ const statusOf = (session, username) =>
   );
 
 describe('friends page', () => {
+  const journey = signedInApp({
+    prepare: async (service) => {
+      const added = await service.control('POST', 'friends', {
+        username: 'demo',
+        friends: ADDED.map((username) => ({ username, level: 4 })),
+      });
+      assert.equal(added.count, 12);
+    },
+  });
   let service;
-  let app;
   let session;
   before(async () => {
-    service = await startService();
-    const added = await service.control('POST', 'friends', {
-      username: 'demo',
-      friends: ADDED.map((username) => ({ username, level: 4 })),
-    });
-    assert.equal(added.count, 12);
-    app = await launchApp({ config: service.config });
-    session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    ({ service, session } = journey);
     await openFromRail(session, 'Друзья');
     await waitForTexts(session, FRIEND_NAMES, FIRST_PAGE, 20000);
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
   });
 
   it('a friend’s status follows the watch data the friend’s own connection sends, then reads онлайн', async () => {

@@ -1,13 +1,11 @@
 // The library page in the real window against the stand-in: the recently watched titles as
 // cards, newest first, including one the viewer has just watched.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { openFromRail, textsOf } from './lib/pages.mjs';
 import { requests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 const cardIds = (session) =>
   session.execute(`return [...document.querySelectorAll('.library-block .title-card')].map((c) => Number(c.dataset.titleId));`);
@@ -29,22 +27,13 @@ async function saveProgress(service, username, password, save) {
 }
 
 describe('library page', () => {
-  let service;
-  let app;
-  before(async () => {
-    service = await startService();
-    app = await launchApp({ config: service.config });
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
+  const journey = signedInApp({
+    prepare: (service) =>
+      saveProgress(service, 'demo', 'demo12345', { anime_id: 5, number: 2, time: 30, duration: 40, translation: 'AniLibria' }),
   });
 
   it('lists the recently watched titles as cards in the order the service gives, newest first', async () => {
-    const { session } = app;
-    await saveProgress(service, 'demo', 'demo12345', { anime_id: 5, number: 2, time: 30, duration: 40, translation: 'AniLibria' });
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    const { service, session } = journey;
     await openFromRail(session, 'Библиотека');
 
     await session.waitFor(async () => (await cardIds(session)).length === 5, 'five cards', 20000);

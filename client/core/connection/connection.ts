@@ -19,6 +19,7 @@ export const connection = new ConnectionMonitor(probeApiHost);
 // video-source host) say nothing about the API host.
 export async function watchedFetch(input: string, init?: RequestInit): Promise<Response> {
   const watched = input.startsWith(config.apiHost);
+  const sentAt = connection.mark;
   let response: Response;
   try {
     response = await fetch(input, init);
@@ -26,6 +27,6 @@ export async function watchedFetch(input: string, init?: RequestInit): Promise<R
     if (watched) connection.reportNoAnswer();
     throw error;
   }
-  if (watched) connection.reportAnswer();
+  if (watched) connection.reportAnswer(sentAt);
   return response;
 }

@@ -49,7 +49,7 @@ describe('the connection monitor', () => {
     expect(probe).toHaveBeenCalledTimes(pauses.length + 1);
   });
 
-  it('starts the pauses from 1 s again after each return', async () => {
+  it('starts the pauses from 1 s again after a return that held, and grows them on a quick relapse', async () => {
     const { probe, answer } = controlledProbe();
     const monitor = new ConnectionMonitor(probe);
     monitor.reportNoAnswer();
@@ -57,9 +57,32 @@ describe('the connection monitor', () => {
     await answer(false);
     monitor.reportAnswer();
 
+    // Lost again at once: the next probe waits longer than the last pause.
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(3999);
+    expect(probe).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(probe).toHaveBeenCalledTimes(2);
+    await answer(true);
+
+    // Lost after 30 s of answers: from 1 s again.
+    await vi.advanceTimersByTimeAsync(30000);
     monitor.reportNoAnswer();
     await vi.advanceTimersByTimeAsync(1000);
-    expect(probe).toHaveBeenCalledTimes(2);
+    expect(probe).toHaveBeenCalledTimes(3);
+  });
+
+  it('an answer to a request sent before the service was lost does not count as its return', async () => {
+    const { probe } = controlledProbe();
+    const monitor = new ConnectionMonitor(probe);
+    const sentBefore = monitor.mark;
+    monitor.reportNoAnswer();
+    monitor.reportAnswer(sentBefore);
+    expect(monitor.state).toBe('unreachable');
+    const sentAfter = monitor.mark;
+    monitor.reportAnswer(sentAfter);
+    expect(monitor.state).toBe('reachable');
+    expect(monitor.reconnects).toBe(1);
   });
 
   it('an answer to any request ends the probing; a probe that was under way reports nothing', async () => {

@@ -17,6 +17,8 @@ export class ConnectionMonitor {
   // Raised each time the service answers again after being unreachable.
   private returns = 0;
   private failedProbes = 0;
+  // When the service last came back (ms since the epoch).
+  private returnedAt = -Infinity;
   private timer: ReturnType<typeof setTimeout> | undefined;
   private probing = false;
   // Raised by every change of state: a probe begun before a change reports nothing.
@@ -39,16 +41,27 @@ export class ConnectionMonitor {
     return () => this.listeners.delete(listener);
   }
 
-  reportAnswer(): void {
-    if (this.current === 'reachable') return;
+  // What a request takes when it is sent and gives back with its answer.
+  get mark(): number {
+    return this.changes;
+  }
+
+  // An answer to a request sent before the service was found unreachable (`sentAt` older than the
+  // change) says nothing about it now: pages asking again on its return would otherwise answer one
+  // failing request with a new round of requests at once, for as long as it fails.
+  reportAnswer(sentAt = this.changes): void {
+    if (this.current === 'reachable' || sentAt < this.changes) return;
     this.stopProbing();
     this.returns++;
+    this.returnedAt = Date.now();
     this.change('reachable');
   }
 
+  // A service lost again soon after it came back is probed with the pauses grown on, not from 1 s.
   reportNoAnswer(): void {
     if (this.current === 'unreachable') return;
-    this.failedProbes = 0;
+    const relapse = Date.now() - this.returnedAt < LONGEST_PROBE_DELAY_MS;
+    this.failedProbes = relapse ? this.failedProbes + 1 : 0;
     this.change('unreachable');
     this.scheduleProbe();
   }
@@ -77,7 +90,6 @@ export class ConnectionMonitor {
   private stopProbing(): void {
     clearTimeout(this.timer);
     this.timer = undefined;
-    this.failedProbes = 0;
   }
 
   private scheduleProbe(): void {

@@ -1,4 +1,5 @@
 import { Logo } from '../signIn/Logo';
+import { useEscapeKey } from '../ui/useEscapeKey';
 
 // In place of the page area when a newer version exists but the system's packages install it.
 export function PackageManagerNotice({
@@ -8,6 +9,8 @@ export function PackageManagerNotice({
   version: string;
   onContinue: () => void;
 }) {
+  // Escape does what the button does.
+  useEscapeKey(true, onContinue);
   return (
     <div className="update-screen">
       <Logo />

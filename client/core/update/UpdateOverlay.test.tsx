@@ -143,6 +143,17 @@ describe('UpdateOverlay', () => {
     expect(host.commands.map((c) => c.command)).not.toContain('updater.download_and_install');
   });
 
+  it('Escape leaves the package-manager notice as its button does', async () => {
+    answerUpdater(
+      () => Promise.resolve({ ...offered, replaceable: false }),
+      () => Promise.resolve(null),
+    );
+    render(<UpdateOverlay>page</UpdateOverlay>);
+    await screen.findByRole('status');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.getByText('page')).toBeTruthy();
+  });
+
   it('Escape leaves a failed update as its button does, and nothing before the failure', async () => {
     let fail: (error: Error) => void = () => {};
     answerUpdater(

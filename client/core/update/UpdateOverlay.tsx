@@ -9,8 +9,8 @@ import { checkForUpdate, downloadAndInstall, restartApp } from '../host/updater'
 import { Logo } from '../signIn/Logo';
 import { Icon } from '../ui/Icon';
 import { Spinner } from '../ui/Spinner';
-import { PackageManagerNotice } from './PackageManagerNotice';
 import { useEscapeKey } from '../ui/useEscapeKey';
+import { PackageManagerNotice } from './PackageManagerNotice';
 import { foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
 
 interface Updating {

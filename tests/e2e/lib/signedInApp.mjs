@@ -12,12 +12,14 @@ import { launchSignedIn } from './signIn.mjs';
 // Call inside describe(); the returned object holds `service`, `app` and `session` once the
 // steps run. `cacheFiles` (name -> JSON value) are written to the cache folder before the start.
 // With `ownBus` the window gets a session bus of its own (`bus`, without a Secret Service): what
-// it publishes there is not mixed up with the windows of files run side by side.
-export function signedInApp({ cacheFiles, ownBus = false } = {}) {
+// it publishes there is not mixed up with the windows of files run side by side. `prepare`
+// (given the service) sets the service's records up before the window starts.
+export function signedInApp({ cacheFiles, ownBus = false, prepare } = {}) {
   const context = {};
   let home;
   before(async () => {
     context.service = await startService();
+    await prepare?.(context.service);
     if (ownBus) context.bus = await startSessionBus('none');
     if (cacheFiles) {
       ({ home } = prepareHome());
