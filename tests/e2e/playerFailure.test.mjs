@@ -17,6 +17,14 @@ const NO_SOURCES = ['/vs/kodik/additional/1/', '/vs/videos/sources/1/'].map((pat
   body: '[]',
 }));
 
+// The reason the middle of the screen shows, once it does.
+const failureShown = (session, what, timeout) =>
+  session.waitFor(
+    () => session.execute('const panel = document.querySelector(".player_failure"); return panel && panel.textContent;'),
+    what,
+    timeout,
+  );
+
 describe('player failures', () => {
   const app = signedInApp();
 
@@ -35,20 +43,16 @@ describe('player failures', () => {
       const state = await videoState(session);
       return (state.paused || !state.src) && state;
     }, 'the previous voice-over stopped');
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    const later = await videoState(session);
-    assert.ok(later.paused || !later.src, JSON.stringify(later));
-    assert.equal(later.time, stopped.time, 'the position moved on');
     assert.match(await session.execute('return document.querySelector(".translations .active").textContent'), /AniDUB/);
     await session.click(await session.find('.video_obj_close'));
 
-    // After the pill's 10 s the reason stays in the middle, with no spinner and no "загрузка...".
-    const failure = await session.waitFor(
-      () => session.execute('const panel = document.querySelector(".player_failure"); return panel && panel.textContent;'),
-      'the reason in the middle of the screen',
-      25000,
-    );
+    // After the pill's 10 s the reason stays in the middle, with no spinner and no "загрузка...";
+    // the position has not moved on in all that time.
+    const failure = await failureShown(session, 'the reason in the middle of the screen', 25000);
     assert.match(failure, /Источники не найдены.*Повторить/);
+    const later = await videoState(session);
+    assert.ok(later.paused || !later.src, JSON.stringify(later));
+    assert.equal(later.time, stopped.time, 'the position moved on');
     assert.equal(await session.execute('return document.querySelector(".player_alert").textContent'), '');
     assert.equal(await session.execute('return document.querySelector(".video_container_loader_space").children.length'), 0);
     assert.doesNotMatch(await session.execute('return document.querySelector(".time_time").textContent'), /загрузка/);
@@ -69,11 +73,7 @@ describe('player failures', () => {
     await clickText(session, '.translations .episode_button', 'AniLibria');
     await session.click(await session.find('.video_obj_close'));
 
-    const failure = await session.waitFor(
-      () => session.execute('const panel = document.querySelector(".player_failure"); return panel && panel.textContent;'),
-      'the starved source given up',
-      40000,
-    );
+    const failure = await failureShown(session, 'the starved source given up', 40000);
     assert.match(failure, /Видео не загружается.*Повторить/);
     const reports = await service.control('GET', 'reports');
     assert.ok(
