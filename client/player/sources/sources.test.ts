@@ -34,6 +34,16 @@ type Origins = {
   kodik?: unknown;
 };
 
+// The error texts of the reports sent, once there are `count` of them.
+const sentReports = (requests: RecordedRequest[], count: number) =>
+  vi.waitFor(() => {
+    const sent = requests
+      .filter((r) => origin(r) === 'report')
+      .map((r) => JSON.parse(String(r.body)).error as string);
+    expect(sent).toHaveLength(count);
+    return sent;
+  });
+
 // A service answering each origin from the table, recording every request.
 function serve(origins: Origins) {
   const pick = (list: unknown): FakeAnswer =>
@@ -159,13 +169,7 @@ describe('fetchVideoSources', () => {
   it('reports failing fall-backs by name and gives an empty list without failing', async () => {
     const requests = serve({ anilibria: 'fail', kodik: 'fail' });
     await expect(fetchVideoSources(7, 3, 'AniLibria', '')).resolves.toEqual([]);
-    const reports = await vi.waitFor(() => {
-      const sent = requests
-        .filter((r) => origin(r) === 'report')
-        .map((r) => JSON.parse(String(r.body)).error);
-      expect(sent).toHaveLength(2);
-      return sent;
-    });
+    const reports = await sentReports(requests, 2);
     expect(reports[0]).toMatch(/^anilibria; GET .*статус 502$/);
     expect(reports[1]).toMatch(/^kodik; GET .*статус 502$/);
   });
@@ -173,13 +177,7 @@ describe('fetchVideoSources', () => {
   it('takes an answer of the wrong shape for a failed origin: reported, logged, nothing from it', async () => {
     const requests = serve({ own: { error: 'x' }, kodik: [720, 'Kodik'] });
     await expect(fetchVideoSources(7, 3, 'AniDUB', '')).resolves.toEqual([]);
-    const reports = await vi.waitFor(() => {
-      const sent = requests
-        .filter((r) => origin(r) === 'report')
-        .map((r) => JSON.parse(String(r.body)).error);
-      expect(sent).toHaveLength(2);
-      return sent;
-    });
+    const reports = await sentReports(requests, 2);
     expect(reports[0]).toMatch(/^kivora; Ответ сервиса не похож на список .*; http/);
     expect(reports[1]).toMatch(/^kodik; Ответ сервиса не похож на список/);
     expect(vi.mocked(console.error)).toHaveBeenCalledTimes(2);
