@@ -75,11 +75,11 @@ describe('player failures', () => {
 
     const failure = await failureShown(session, 'the starved source given up', 40000);
     assert.match(failure, /Видео не загружается.*Повторить/);
-    const reports = await service.control('GET', 'reports');
-    assert.ok(
-      reports.some((report) => report.classification === 'v3_playback;' && /^stall; .*\/media\/hls\//.test(report.error)),
-      JSON.stringify(reports),
-    );
+    // The report may reach the service a moment after the reason shows.
+    await session.waitFor(async () => {
+      const reports = await service.control('GET', 'reports');
+      return reports.some((report) => report.classification === 'v3_playback;' && /^stall; .*\/media\/hls\//.test(report.error));
+    }, 'the stall reported');
 
     await service.clearFaults();
     await session.click(await session.find('.player_failure_retry'));
