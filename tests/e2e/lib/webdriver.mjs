@@ -9,6 +9,20 @@ const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {}
 
+// How long one command may take before it counts as unanswered: longer than any script or wait a
+// journey asks for, far shorter than the HTTP client's own five minutes, whose bare "fetch failed"
+// names neither the command nor the window.
+const COMMAND_TIMEOUT_MS = 90000;
+
+const KEEP_PAINTING = `
+  const pixel = document.createElement('div');
+  pixel.id = 'webdriver-keep-painting';
+  pixel.setAttribute('aria-hidden', 'true');
+  pixel.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+  document.documentElement.append(pixel);
+  pixel.animate([{ backgroundColor: 'rgba(0,0,0,0)' }, { backgroundColor: 'rgba(0,0,0,0.02)' }], { duration: 100, iterations: Infinity });`;
+const STOP_PAINTING = `document.getElementById('webdriver-keep-painting')?.remove();`;
+
 export class Session {
   constructor(base, id, driver) {
     this.base = base;
@@ -17,12 +31,19 @@ export class Session {
   }
 
   async command(method, path, body) {
-    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const answer = await response.json();
+    let answer;
+    let response;
+    try {
+      response = await fetch(`${this.base}/session/${this.id}${path}`, {
+        method,
+        headers: { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
+      });
+      answer = await response.json();
+    } catch (error) {
+      throw new WebDriverError(`${method} ${path} got no answer: ${error.message} (driver: ${this.driver.state()})`);
+    }
     if (!response.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(answer.value)}`);
     return answer.value;
   }
@@ -91,8 +112,16 @@ export class Session {
   setWindowRect(rect) {
     return this.command('POST', '/window/rect', rect);
   }
-  screenshot() {
-    return this.command('GET', '/screenshot');
+  // WebKit takes the picture at the page's next paint; drawn without compositing, as the journeys
+  // draw, a page where nothing moves never paints again and the command never answers. A pixel
+  // whose (all but invisible) colour keeps changing makes the page paint until the picture is taken.
+  async screenshot() {
+    await this.execute(KEEP_PAINTING);
+    try {
+      return await this.command('GET', '/screenshot');
+    } finally {
+      await this.execute(STOP_PAINTING);
+    }
   }
 
   // Polls `probe` until it returns a truthy value.
@@ -136,8 +165,10 @@ export async function openSession({ driverArgs = [], env = {}, capabilities, des
   child.stderr.on('data', (chunk) => output.push(chunk.toString()));
   const driver = {
     output: () => output.join(''),
+    running: () => child.exitCode === null && child.signalCode === null,
+    state: () => (driver.running() ? 'running' : `exited with ${child.exitCode ?? child.signalCode}`),
     stop: async () => {
-      if (child.exitCode === null) {
+      if (driver.running()) {
         child.kill('SIGTERM');
         await once(child, 'exit');
       }
