@@ -1,6 +1,7 @@
 // A small W3C WebDriver client for WebKitWebDriver driving the real host window.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { freePort } from './ports.mjs';
@@ -144,13 +145,53 @@ export class Session {
     return this.waitFor(async () => (await this.findAll(selector))[0], `element ${selector}`, timeout);
   }
 
+  // Ends the session and returns once the window's processes (the host and WebKit's own) are gone,
+  // so that nothing writes into the window's home while a journey removes it.
   async close() {
+    const processes = processesUnder(this.driver.pid);
     try {
       await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
     } finally {
       await this.driver.stop();
     }
+    await this.waitFor(() => processes.every((pid) => !alive(pid)), 'the window processes to end', 20000);
   }
+}
+
+// The state letter and parent of a process from /proc/<pid>/stat (the name in parentheses may hold
+// spaces), or null once it is gone.
+function processStat(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return { state, parent: Number(parent) };
+  } catch {
+    return null;
+  }
+}
+
+const alive = (pid) => {
+  const stat = processStat(pid);
+  return stat !== null && stat.state !== 'Z' && stat.state !== 'X';
+};
+
+// Every process below `root` at this moment.
+function processesUnder(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    const stat = /^\d+$/.test(entry) ? processStat(entry) : null;
+    if (stat) parents.set(Number(entry), stat.parent);
+  }
+  const below = [];
+  for (const [pid] of parents) {
+    for (let up = parents.get(pid); up; up = parents.get(up)) {
+      if (up === root) {
+        below.push(pid);
+        break;
+      }
+    }
+  }
+  return below;
 }
 
 // Starts WebKitWebDriver with extra arguments and opens a session with the given capabilities.
@@ -164,6 +205,7 @@ export async function openSession({ driverArgs = [], env = {}, capabilities, des
   child.stdout.on('data', (chunk) => output.push(chunk.toString()));
   child.stderr.on('data', (chunk) => output.push(chunk.toString()));
   const driver = {
+    pid: child.pid,
     output: () => output.join(''),
     running: () => child.exitCode === null && child.signalCode === null,
     state: () => (driver.running() ? 'running' : `exited with ${child.exitCode ?? child.signalCode}`),
