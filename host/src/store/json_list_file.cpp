@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "store/atomic_file.h"
@@ -35,30 +36,47 @@ Result<std::string> version_at(const std::filesystem::path& path) {
   return Result<std::string>::success(version_of(info));
 }
 
+// A document open for reading, with its size and version; closed with the object.
+struct OpenDocument {
+  int fd = -1;
+  off_t size = 0;
+  std::string version;
+  OpenDocument() = default;
+  OpenDocument(OpenDocument&& other) noexcept : fd(std::exchange(other.fd, -1)), size(other.size), version(std::move(other.version)) {}
+  OpenDocument& operator=(OpenDocument&&) = delete;
+  ~OpenDocument() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Result<OpenDocument> open_document(const std::filesystem::path& path) {
+  using R = Result<OpenDocument>;
+  OpenDocument document;
+  document.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (document.fd < 0) return R::failure(errno == ENOENT ? "Файл не найден" : describe_os_error(errno));
+  struct stat info {};
+  if (::fstat(document.fd, &info) != 0) return R::failure(describe_os_error(errno));
+  if (S_ISDIR(info.st_mode)) return R::failure(describe_os_error(EISDIR));
+  document.size = info.st_size;
+  document.version = version_of(info);
+  return R::success(std::move(document));
+}
+
 // The document's text and the version of that very text.
 Result<Document> read_document(const std::filesystem::path& path) {
   using R = Result<Document>;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return R::failure(errno == ENOENT ? "Файл не найден" : describe_os_error(errno));
-  Document document;
-  struct stat info {};
-  int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
-  if (error == 0) {
-    document.version = version_of(info);
-    document.text.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (error == 0) {
-      if (done == document.text.size()) document.text.resize(done + 4096 + done / 2);
-      const ssize_t got = ::read(fd, document.text.data() + done, document.text.size() - done);
-      if (got == 0) break;
-      if (got < 0 && errno != EINTR) error = errno;
-      if (got > 0) done += static_cast<size_t>(got);
-    }
-    document.text.resize(done);
+  auto open = open_document(path);
+  if (!open.ok()) return R::failure(open.error());
+  Document document{std::string(static_cast<size_t>(open.value().size) + 1, '\0'), open.value().version};
+  size_t done = 0;
+  while (true) {
+    if (done == document.text.size()) document.text.resize(done + done / 2);
+    const ssize_t got = ::read(open.value().fd, document.text.data() + done, document.text.size() - done);
+    if (got == 0) break;
+    if (got < 0 && errno != EINTR) return R::failure(describe_os_error(errno));
+    if (got > 0) done += static_cast<size_t>(got);
   }
-  ::close(fd);
-  if (error != 0) return R::failure(describe_os_error(error));
+  document.text.resize(done);
   return R::success(std::move(document));
 }
 
@@ -134,11 +152,21 @@ Result<std::optional<std::string>> prepend_to_list(const FileStore& store, const
                                                    const std::string& front, const std::string& expected) {
   using R = Result<std::optional<std::string>>;
   if (!parse_written(front)) return R::failure("the records are not a JSON list as the document holds them");
-  auto document = read_named(store, filename);
+  auto path = store.get_file_path(filename);
+  if (!path.ok()) return R::failure(path.error());
+  // The document is copied by the kernel, never read here: with years of records it is large.
+  auto document = open_document(path.value());
   if (!document.ok()) return R::failure(document.error());
-  if (document.value().version != expected) return R::success(std::nullopt);
-  if (front == "[]") return R::success(document.value().version);
-  auto version = write_named(store, filename, prepend_json_list(document.value().text, front));
+  const OpenDocument& old = document.value();
+  if (old.version != expected) return R::success(std::nullopt);
+  if (front == "[]") return R::success(old.version);
+  // "[\n  A\n]" before "[\n  B\n]" gives "[\n  A,\n  B\n]": the old text but its "[" follows; before
+  // "[]" the new records are the whole list.
+  const std::string head = front.substr(0, front.size() - 2) + ",";
+  auto written = old.size == 2 ? write_file_atomically(path.value(), front, FileStore::kFileMode)
+                               : write_file_atomically(path.value(), head, old.fd, 1, FileStore::kFileMode);
+  if (!written.ok()) return R::failure(written.error());
+  auto version = version_at(path.value());
   if (!version.ok()) return R::failure(version.error());
   return R::success(version.value());
 }
