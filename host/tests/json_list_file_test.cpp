@@ -53,6 +53,9 @@ TEST_F(JsonListFileTest, ReadsTheKeysOfListsInTheWrittenFormOnly) {
            {"records", "[\n  {\n    \"id\": 1\n  },\n  " + kTricky + ",\n  {\n    \"id\": \"ю\"\n  }\n]",
             Json{1, 7, "ю"}},
            {"records without the key", "[\n  {\n    \"name\": 1\n  },\n  3,\n  null\n]", Json{nullptr, nullptr, nullptr}},
+           // Only the record's own member counts, and only a plain value.
+           {"nested keys", "[\n  {\"x\": {\"id\": 5}, \"id\": 6},\n  {\"x\": {\"id\": 5}},\n  {\"id\": [1]},\n  [\"id\", 2]\n]",
+            Json{6, nullptr, nullptr, nullptr}},
            {"compact", R"([{"id":1}])", std::nullopt},
            {"other indentation", "[\n    {\"id\": 1}\n]", std::nullopt},
            {"trailing newline", "[\n  1\n]\n", std::nullopt},

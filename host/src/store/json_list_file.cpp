@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "store/atomic_file.h"
 #include "store/json_list_text.h"
+#include "store/record_key.h"
 
 namespace kivora {
 namespace {
@@ -94,15 +96,6 @@ Result<std::string> write_named(const FileStore& store, const std::string& filen
   return path.ok() ? version_at(path.value()) : Result<std::string>::failure(path.error());
 }
 
-// The value of `key` in a record's text; null when the record has none. Throws on text that is
-// not JSON.
-Json key_of(std::string_view record, const std::string& key) {
-  const Json value = Json::parse(record);
-  if (!value.is_object()) return nullptr;
-  auto member = value.find(key);
-  return member == value.end() ? Json(nullptr) : *member;
-}
-
 // The records of a list of the written form, each of them JSON.
 std::optional<ListItems> parse_written(std::string_view text) {
   auto list = split_json_list(text);
@@ -123,10 +116,10 @@ Result<std::optional<ListKeys>> read_list_keys(const FileStore& store, const std
   auto list = split_json_list(document.value().text);
   if (!list || !list->written_form) return R::success(std::nullopt);
   ListKeys answer{Json::array(), document.value().version};
-  try {
-    for (auto record : list->items) answer.keys.push_back(key_of(record, key));
-  } catch (const Json::exception&) {
-    return R::success(std::nullopt);
+  for (auto record : list->items) {
+    auto value = record_key(record, key);
+    if (!value) return R::success(std::nullopt);
+    answer.keys.push_back(std::move(*value));
   }
   return R::success(std::move(answer));
 }
@@ -138,12 +131,10 @@ Result<std::optional<std::string>> find_list_record(const FileStore& store, cons
   if (!document.ok()) return R::failure(document.error());
   auto list = split_json_list(document.value().text);
   if (!list) return R::failure("the document is not a JSON list");
-  try {
-    for (auto record : list->items) {
-      if (key_of(record, key) == value) return R::success(std::string(record));
-    }
-  } catch (const Json::exception& e) {
-    return R::failure(e.what());
+  for (auto record : list->items) {
+    auto own = record_key(record, key);
+    if (!own) return R::failure("the document holds a record that is not JSON");
+    if (*own == value) return R::success(std::string(record));
   }
   return R::success(std::nullopt);
 }
@@ -181,15 +172,12 @@ Result<std::optional<PutLast>> put_last_in_list(const FileStore& store, const st
   auto list = split_json_list(document.value().text);
   if (!list || !list->written_form) return R::success(std::nullopt);
   std::vector<Json> replaced;
-  for (auto record : added->items) replaced.push_back(key_of(record, key));
+  for (auto record : added->items) replaced.push_back(record_key(record, key).value());
   std::vector<std::string_view> kept;
-  try {
-    for (auto record : list->items) {
-      const Json own = key_of(record, key);
-      if (own.is_null() || std::find(replaced.begin(), replaced.end(), own) == replaced.end()) kept.push_back(record);
-    }
-  } catch (const Json::exception&) {
-    return R::success(std::nullopt);
+  for (auto record : list->items) {
+    const auto own = record_key(record, key);
+    if (!own) return R::success(std::nullopt);
+    if (own->is_null() || std::find(replaced.begin(), replaced.end(), *own) == replaced.end()) kept.push_back(record);
   }
   kept.insert(kept.end(), added->items.begin(), added->items.end());
   auto version = write_named(store, filename, join_json_list(kept));
