@@ -97,7 +97,8 @@ export interface HostCommands {
   // null from keys and put_last: the document is not a list of that form (nothing written).
   json_list_keys: Operation<{ filename: string; key: string }, JsonListKeys | null>;
   json_list_find: Operation<{ filename: string; key: string; value: unknown }, string | null>;
-  // The new version, or null when the document's version is not `version` (nothing written).
+  // The new version, or null when the document's version is not `version` (nothing written); "[]"
+  // as the records writes nothing and answers whether the version still holds.
   json_list_prepend: Operation<
     { filename: string; records: string; version: string },
     string | null

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -44,7 +44,8 @@ struct OpenDocument {
   off_t size = 0;
   std::string version;
   OpenDocument() = default;
-  OpenDocument(OpenDocument&& other) noexcept : fd(std::exchange(other.fd, -1)), size(other.size), version(std::move(other.version)) {}
+  OpenDocument(OpenDocument&& other) noexcept
+      : fd(std::exchange(other.fd, -1)), size(other.size), version(std::move(other.version)) {}
   OpenDocument& operator=(OpenDocument&&) = delete;
   ~OpenDocument() {
     if (fd >= 0) ::close(fd);
