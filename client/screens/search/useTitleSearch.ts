@@ -32,7 +32,8 @@ export function useTitleSearch() {
     ApiClient.get(apiPath`anime/search?keyword=${keyword}&limit=10&page=0`)
       .then((answer) => {
         if (!Array.isArray(answer)) throw new Error('в ответе нет списка');
-        void mergeCachedTitles(answer as Titles);
+        // Cached once the results are drawn: the viewer waits for the cards, not for the cache.
+        setTimeout(() => void mergeCachedTitles(answer as Titles), 0);
         if (!isNewest()) return;
         setResults(answer as Titles);
         setAnswered(true);
