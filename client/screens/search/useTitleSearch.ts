@@ -46,7 +46,8 @@ export function useTitleSearch() {
 
   const reconnectRound = useReconnectRound();
   useEffect(() => {
-    if (reconnectRound > 0 && text.current && pendingTimer.current === undefined) search(text.current);
+    if (reconnectRound > 0 && text.current && pendingTimer.current === undefined)
+      search(text.current);
   }, [reconnectRound, search]);
 
   // The timer is not cancelled when the page goes: its answer still reaches the titles cache.
