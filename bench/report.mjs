@@ -37,8 +37,9 @@ const SESSION_HOW = `
   content; then plays a title's episodes (KIVORA_BENCH_PLAY_MINUTES, default 20), another episode
   every 2 minutes through the player's episode row, an episode that ended started again. Memory is
   read on the home page before the warm-up's playback, at the start (after the whole warm-up), after
-  the page changes and at the end (after the playback) once the tree's PSS holds within 1% over 2 s. JS heap: the page's heap
-  after its latest collection, from JavaScriptCore's collector log (JSC_logGC).`;
+  the page changes and at the end (after the playback) once the tree's PSS holds within 1% over 2 s.
+  JS heap: the page's heap after its latest collection, from JavaScriptCore's collector log
+  (JSC_logGC).`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
