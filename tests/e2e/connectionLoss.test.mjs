@@ -16,17 +16,20 @@ const OFFLINE = 'Нет соединения с сервером — повто�
 const RESTORED = 'Соединение восстановлено';
 
 // The visible pictures: how many, how many still loading, and those whose load failed (a failed
-// <img> is complete with no natural size: the broken-image sign).
+// <img> is complete with no natural size: the broken-image sign). A picture whose failure its
+// component has not handled yet (still marked as loading) counts as loading.
 const pictures = (session) =>
   session.execute(`
     const visible = [...document.images].filter((image) => {
       const box = image.getBoundingClientRect();
       return box.width > 0 && box.height > 0 && getComputedStyle(image).visibility !== 'hidden';
     });
+    const failed = (image) => image.complete && image.naturalWidth === 0;
+    const unhandled = (image) => failed(image) && image.dataset.picture === 'loading';
     return {
       count: visible.length,
-      loading: visible.filter((image) => !image.complete).length,
-      broken: visible.filter((image) => image.complete && image.naturalWidth === 0).map((image) => image.src),
+      loading: visible.filter((image) => !image.complete || unhandled(image)).length,
+      broken: visible.filter((image) => failed(image) && !unhandled(image)).map((image) => image.src),
     };`);
 
 // Waits until every visible picture has settled, then expects none of them broken.

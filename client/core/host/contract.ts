@@ -74,6 +74,12 @@ export type UpdateProgress =
   | { event: 'Progress'; data: { chunkLength: number } }
   | { event: 'Finished'; data: Record<string, never> };
 
+export interface JsonListKeys {
+  // each record's `key` member in order, null where a record has none
+  keys: unknown[];
+  version: string;
+}
+
 interface Operation<A, R> {
   args: A;
   result: R;
@@ -86,6 +92,21 @@ export interface HostCommands {
   // the host's own commands
   read_json: Operation<{ filename: string }, string>;
   write_json: Operation<{ filename: string; data: string }, null>;
+  // JSON list documents as JSON.stringify(list, null, 2) writes them, worked on by the records'
+  // `key` member without the document crossing the bridge; `version` names the document's state.
+  // null from keys and put_last: the document is not a list of that form (nothing written).
+  json_list_keys: Operation<{ filename: string; key: string }, JsonListKeys | null>;
+  json_list_find: Operation<{ filename: string; key: string; value: unknown }, string | null>;
+  // The new version, or null when the document's version is not `version` (nothing written); "[]"
+  // as the records writes nothing and answers whether the version still holds.
+  json_list_prepend: Operation<
+    { filename: string; records: string; version: string },
+    string | null
+  >;
+  json_list_put_last: Operation<
+    { filename: string; key: string; records: string },
+    { previous: string; version: string } | null
+  >;
   update_rich_presence: Operation<{ details: string; stateText: string; largeImage: string }, null>;
 
   // events

@@ -1,10 +1,12 @@
-// An in-memory stand-in for the native host, installed on window.kivoraHost: the file store,
-// the session secrets, event listeners and a record of every command.
+import { runJsonListCommand } from './fakeJsonLists';
+
+// An in-memory stand-in for the native host, installed on window.kivoraHost: the file store (with
+// its JSON list commands), the session secrets, event listeners and a record of every command.
 type Handler = (delivery: { event: string; id: number; payload: unknown }) => void;
 
 export interface FakeHostOptions {
   osType?: 'linux' | 'macos' | 'windows';
-  // Milliseconds a write of the n-th call (counting from 0) takes before it lands in the file.
+  // Milliseconds the n-th write of a file (counting from 0) takes before it lands.
   writeDelay?: (call: number) => number;
 }
 
@@ -17,19 +19,24 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
   let writes = 0;
   let nextListener = 1;
 
+  const write = async (filename: string, text: string) => {
+    const delay = writeDelay(writes++);
+    if (delay > 0) await new Promise((resolve) => setTimeout(resolve, delay));
+    files.set(filename, text);
+  };
+
   const run = async (command: string, args: Record<string, unknown>): Promise<unknown> => {
+    const listAnswer = runJsonListCommand(files, write, command, args);
+    if (listAnswer) return listAnswer;
     switch (command) {
       case 'read_json': {
         const text = files.get(String(args.filename));
         if (text === undefined) throw new Error('Файл не найден');
         return text;
       }
-      case 'write_json': {
-        const delay = writeDelay(writes++);
-        if (delay > 0) await new Promise((resolve) => setTimeout(resolve, delay));
-        files.set(String(args.filename), String(args.data));
+      case 'write_json':
+        await write(String(args.filename), String(args.data));
         return null;
-      }
       case 'session.get':
         return secrets.get(String(args.name)) ?? null;
       case 'session.set':
@@ -64,6 +71,8 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
     files,
     secrets,
     commands,
+    // How many times a file was written, by any command.
+    writes: () => writes,
     emit(event: string, payload: unknown) {
       for (const [id, listener] of listeners) {
         if (listener.event === event) listener.handler({ event, id, payload });

@@ -43,7 +43,7 @@ describe('titles cache', () => {
   });
 
   it('keeps the file exactly as the whole list would be written, and leaves it alone when nothing is new', async () => {
-    const writes = () => host.commands.filter((call) => call.command === 'write_json').length;
+    const writes = () => host.writes();
     host.files.set('animes.json', JSON.stringify([title(1), title(2)], null, 2));
     for (const [merged, expected] of [
       [[title(3)], [3, 1, 2]],
@@ -76,6 +76,32 @@ describe('titles cache', () => {
     );
   });
 
+  it('sends only the new records once it knows the ids, and learns them once', async () => {
+    host.files.set('animes.json', JSON.stringify([title(1), title(2)], null, 2));
+    await mergeCachedTitles([title(3)]);
+    const sent = host.commands.length;
+    await mergeCachedTitles([title(1), title(4), title(5)]);
+    await storeCachedTitle(title(2, 'new'));
+    await mergeCachedTitles([title(2), title(6)]);
+    await mergeCachedTitles([title(6)]);
+    const later = host.commands.slice(sent);
+    expect(later.map((call) => call.command)).toEqual([
+      'json_list_prepend',
+      'json_list_put_last',
+      'json_list_prepend',
+      'json_list_prepend',
+    ]);
+    expect(later.map((call) => call.args.records)).toEqual([
+      JSON.stringify([title(4), title(5)], null, 2),
+      JSON.stringify([title(2, 'new')], null, 2),
+      JSON.stringify([title(6)], null, 2),
+      '[]',
+    ]);
+    expect(cachedIds()).toEqual([6, 4, 5, 3, 1, 2]);
+    expect(await findCachedTitle(2)).toEqual(title(2, 'new'));
+    expect(host.commands.some((call) => call.command === 'read_json')).toBe(false);
+  });
+
   it('reads the list again once the file is no longer the one it wrote', async () => {
     await mergeCachedTitles([title(1), title(2)]);
     for (const [outside, merged, expected] of [
@@ -95,6 +121,12 @@ describe('titles cache', () => {
     expect(host.files.get('animes.json')).toBe(
       JSON.stringify([title(7), title(5), title(6)], null, 2),
     );
+    // A title stored over a file changed meanwhile does not make its ids known.
+    await mergeCachedTitles([title(3)]);
+    host.files.set('animes.json', JSON.stringify([title(9)], null, 2));
+    await storeCachedTitle(title(4));
+    await mergeCachedTitles([title(3), title(7)]);
+    expect(cachedIds()).toEqual([3, 7, 9, 4]);
   });
 
   it('treats a missing or corrupt file as empty and ignores none', async () => {

@@ -1,80 +1,142 @@
 import { readJsonFile } from '../host/fileStore';
+import {
+  findJsonListRecord,
+  prependToJsonList,
+  putLastInJsonList,
+  readJsonListKeys,
+} from '../host/jsonListFile';
 import { saveJsonText } from '../persistence/jsonFiles';
 import { createSerialQueue } from '../persistence/serialQueue';
 import { CacheFile } from '../persistence/storageKeys';
 import { recordOf } from '../records/emptyValues';
 import type { TitleRecord } from '../records/titleRecord';
-import { prependToJsonList } from './prependToJsonList';
 
 // The titles cache: a list of title records as the service sent them, matched by `id`, never
-// trimmed. Every operation works on the whole file; they run one after another so that
-// concurrent merges never lose each other's records. Records are kept as received (read them with
-// readTitleRecord where a member may be missing).
+// trimmed, kept as JSON.stringify(list, null, 2) writes it. The host works on the file record by
+// record, so that years of titles never cross the bridge; a file in another form (or missing, or
+// corrupt) is read and written whole. Operations run one after another so that concurrent merges
+// never lose each other's records. Records are kept as received (read them with readTitleRecord
+// where a member may be missing).
 type CachedTitle = TitleRecord;
 
 const cacheOperations = createSerialQueue();
 
-const idOf = (title: unknown) => Number(recordOf(title).id);
+const KEY = 'id';
+const idOf = (title: unknown) => Number(recordOf(title)[KEY]);
 
-// The performance measure of the latest merge, from its read to the end of its write.
+// The performance measure of the latest merge, from its first request to the end of its write.
 const MERGE_MEASURE = 'title-cache merge';
 
-// The file as this module last wrote it: its length, its first characters (the newest records)
-// and the ids it holds. While the file still reads so, a merge needs neither to parse the whole
-// list nor to serialise it again, which with years of titles takes far longer than the merge.
-interface OwnWrite {
-  length: number;
-  head: string;
+// The ids in the file while it is the version named: a merge then sends only the new records.
+interface KnownFile {
   ids: Set<number>;
+  version: string;
 }
-const HEAD_LENGTH = 256;
-let ownWrite: OwnWrite | null = null;
+let known: KnownFile | null = null;
 
-const isOwnWrite = (text: string) =>
-  ownWrite !== null && text.length === ownWrite.length && text.startsWith(ownWrite.head);
+const listText = (list: CachedTitle[]) => JSON.stringify(list, null, 2);
+
+const logLoadError = (error: unknown) => console.error('Ошибка загрузки:', error);
 
 const parseList = (text: string): CachedTitle[] => {
   try {
     const list: unknown = JSON.parse(text);
     return Array.isArray(list) ? (list as CachedTitle[]) : [];
   } catch (error) {
-    if (text) console.error('Ошибка загрузки:', error);
+    if (text) logLoadError(error);
     return [];
   }
 };
 
-async function readCacheText(): Promise<string | null> {
+async function readCache(): Promise<CachedTitle[]> {
   try {
-    return await readJsonFile(CacheFile.titles);
+    return parseList(await readJsonFile(CacheFile.titles));
   } catch (error) {
-    console.error('Ошибка загрузки:', error);
-    return null;
+    logLoadError(error);
+    return [];
   }
 }
 
-const readCache = async (): Promise<CachedTitle[]> => parseList((await readCacheText()) ?? '');
-
-async function writeCache(text: string, ids: Set<number>): Promise<void> {
-  ownWrite = null;
-  if (await saveJsonText(CacheFile.titles, text)) {
-    ownWrite = { length: text.length, head: text.slice(0, HEAD_LENGTH), ids };
+// The file's ids, asked of the host once and kept; null when the file is not a list of the
+// written form (or cannot be read).
+async function knownFile(): Promise<KnownFile | null> {
+  if (known) return known;
+  try {
+    const answer = await readJsonListKeys(CacheFile.titles, KEY);
+    known = answer && { ids: new Set(answer.keys.map(Number)), version: answer.version };
+  } catch {
+    known = null;
   }
+  return known;
 }
 
-const listText = (list: CachedTitle[]) => JSON.stringify(list, null, 2);
+// Writes the whole list; the host is asked for the ids again at the next merge.
+async function writeWhole(list: CachedTitle[]): Promise<void> {
+  known = null;
+  await saveJsonText(CacheFile.titles, listText(list));
+}
+
+// Puts the records not yet in the file before the others, sending only them; false when the file
+// is not the one whose ids are known (nothing written).
+async function prependNew(file: KnownFile, titles: CachedTitle[]): Promise<boolean> {
+  const added = titles.filter((title) => !file.ids.has(idOf(title)));
+  known = null;
+  try {
+    const version = await prependToJsonList(CacheFile.titles, listText(added), file.version);
+    if (version === null) return false;
+    known = { ids: new Set([...added.map(idOf), ...file.ids]), version };
+    if (added.length > 0) console.log('Данные сохранены!');
+  } catch (error) {
+    console.error('Ошибка сохранения:', error);
+  }
+  return true;
+}
+
+async function merge(titles: CachedTitle[]): Promise<void> {
+  // A file changed by someone else is asked for again once, then read whole.
+  for (let attempt = 0; attempt < 2; attempt += 1) {
+    const file = await knownFile();
+    if (!file) break;
+    if (await prependNew(file, titles)) return;
+  }
+  const cached = await readCache();
+  const ids = new Set(cached.map(idOf));
+  await writeWhole([...titles.filter((title) => !ids.has(idOf(title))), ...cached]);
+}
 
 export function findCachedTitle(id: number): Promise<CachedTitle | undefined> {
-  return cacheOperations(async () =>
-    (await readCache()).find((title) => idOf(title) === Number(id)),
-  );
+  return cacheOperations(async () => {
+    if (Number.isNaN(Number(id))) return undefined;
+    try {
+      const text = await findJsonListRecord(CacheFile.titles, KEY, Number(id));
+      return text === null ? undefined : (JSON.parse(text) as CachedTitle);
+    } catch (error) {
+      logLoadError(error);
+      return undefined;
+    }
+  });
 }
 
 // Replaces the cached record with the same id, or adds it; either way it ends up last.
 export function storeCachedTitle(title: CachedTitle | null | undefined): Promise<void> {
   if (!title) return Promise.resolve();
   return cacheOperations(async () => {
-    const list = [...(await readCache()).filter((cached) => idOf(cached) !== idOf(title)), title];
-    await writeCache(listText(list), new Set(list.map(idOf)));
+    const before = known;
+    known = null;
+    try {
+      const put = await putLastInJsonList(CacheFile.titles, KEY, listText([title]));
+      if (put) {
+        if (before?.version === put.previous) {
+          known = { ids: new Set([...before.ids, idOf(title)]), version: put.version };
+        }
+        console.log('Данные сохранены!');
+        return;
+      }
+    } catch {
+      // a missing or unreadable file is read and written whole below
+    }
+    const list = (await readCache()).filter((cached) => idOf(cached) !== idOf(title));
+    await writeWhole([...list, title]);
   });
 }
 
@@ -84,18 +146,7 @@ export function mergeCachedTitles(titles: CachedTitle[] | null | undefined): Pro
   if (!titles) return Promise.resolve();
   return cacheOperations(async () => {
     const start = performance.now();
-    const text = (await readCacheText()) ?? '';
-    const own = isOwnWrite(text) ? ownWrite : null;
-    const cached = own ? [] : parseList(text);
-    const known = own ? own.ids : new Set(cached.map(idOf));
-    const added = titles.filter((title) => !known.has(idOf(title)));
-    const ids = new Set([...added.map(idOf), ...known]);
-    // A list as listText writes it takes new records in front without being parsed or written out
-    // again; any other text is written anew.
-    const inFront = own !== null || (cached.length > 0 && text.startsWith('[\n'));
-    if (!inFront) await writeCache(listText([...added, ...cached]), ids);
-    else if (added.length > 0) await writeCache(prependToJsonList(text, listText(added)), ids);
-    else ownWrite = { length: text.length, head: text.slice(0, HEAD_LENGTH), ids };
+    await merge(titles);
     performance.clearMeasures(MERGE_MEASURE);
     performance.measure(MERGE_MEASURE, { start });
   });

@@ -29,6 +29,26 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+// Copies `from` from `offset` to its end onto `to`; the kernel copies where it can.
+bool copy_rest(int from, off_t offset, int to) {
+  while (true) {
+    const ssize_t copied = ::copy_file_range(from, &offset, to, nullptr, 1 << 30, 0);
+    if (copied == 0) return true;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, offset);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !write_all(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    offset += got;
+  }
+}
+
 }  // namespace
 
 std::string describe_os_error(int error) {
@@ -61,17 +81,34 @@ Result<Done> replace_with_temporary(const TemporaryFile& file, const std::filesy
   return Result<Done>::success({});
 }
 
-Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view data,
-                                   unsigned mode) {
+namespace {
+
+// A new file filled by `fill` (given its descriptor; false with errno set on failure) replaces
+// `target`.
+template <typename Fill>
+Result<Done> replace_with(const std::filesystem::path& target, unsigned mode, Fill fill) {
   auto file = create_temporary_file(target.parent_path(), mode);
   if (!file.ok()) return Result<Done>::failure(file.error());
-  if (!write_all(file.value().fd, data)) {
+  if (!fill(file.value().fd)) {
     const int error = errno;
     ::close(file.value().fd);
     ::unlink(file.value().path.c_str());
     return Result<Done>::failure(describe_os_error(error));
   }
   return replace_with_temporary(file.value(), target);
+}
+
+}  // namespace
+
+Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view data,
+                                   unsigned mode) {
+  return replace_with(target, mode, [data](int fd) { return write_all(fd, data); });
+}
+
+Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view head, int rest,
+                                   off_t offset, unsigned mode) {
+  return replace_with(target, mode,
+                      [&](int fd) { return write_all(fd, head) && copy_rest(rest, offset, fd); });
 }
 
 bool is_temporary_file_name(std::string_view name) {

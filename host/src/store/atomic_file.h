@@ -3,6 +3,8 @@
 // partial one: a temporary file in the same folder is written, flushed to disk and renamed over
 // the target. Temporary files are named ".tmp-" and 32 hexadecimal digits, so that one left by
 // an ended process can be told apart and removed at the next start.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -13,6 +15,11 @@ namespace kivora {
 // `mode` is the permission of a newly created file before the process's creation mask applies.
 Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view data,
                                    unsigned mode);
+
+// The same, the new content being `head` followed by the bytes of the open file `rest` from
+// `offset` to its end, copied by the kernel without passing through this process.
+Result<Done> write_file_atomically(const std::filesystem::path& target, std::string_view head, int rest,
+                                   off_t offset, unsigned mode);
 
 // A new, empty temporary file in `folder`, open for reading and writing.
 struct TemporaryFile {

@@ -14,8 +14,6 @@
 namespace kivora {
 namespace {
 
-constexpr unsigned kFileMode = 0666;
-
 std::string describe(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
 }

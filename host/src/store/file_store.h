@@ -12,6 +12,9 @@ namespace kivora {
 
 class FileStore {
  public:
+  // The permission of a new document, before the process's creation mask applies.
+  static constexpr unsigned kFileMode = 0666;
+
   // Gives the application data folder, or nothing when it cannot be determined.
   using DataDirProvider = std::function<std::optional<std::filesystem::path>()>;
   explicit FileStore(DataDirProvider data_dir);

@@ -1,6 +1,7 @@
 // A small W3C WebDriver client for WebKitWebDriver driving the real host window.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { freePort } from './ports.mjs';
@@ -8,6 +9,20 @@ import { freePort } from './ports.mjs';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 export class WebDriverError extends Error {}
+
+// How long one command may take before it counts as unanswered: longer than any script or wait a
+// journey asks for, far shorter than the HTTP client's own five minutes, whose bare "fetch failed"
+// names neither the command nor the window.
+const COMMAND_TIMEOUT_MS = 90000;
+
+const KEEP_PAINTING = `
+  const pixel = document.createElement('div');
+  pixel.id = 'webdriver-keep-painting';
+  pixel.setAttribute('aria-hidden', 'true');
+  pixel.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+  document.documentElement.append(pixel);
+  pixel.animate([{ backgroundColor: 'rgba(0,0,0,0)' }, { backgroundColor: 'rgba(0,0,0,0.02)' }], { duration: 100, iterations: Infinity });`;
+const STOP_PAINTING = `document.getElementById('webdriver-keep-painting')?.remove();`;
 
 export class Session {
   constructor(base, id, driver) {
@@ -17,12 +32,19 @@ export class Session {
   }
 
   async command(method, path, body) {
-    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const answer = await response.json();
+    let answer;
+    let response;
+    try {
+      response = await fetch(`${this.base}/session/${this.id}${path}`, {
+        method,
+        headers: { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
+      });
+      answer = await response.json();
+    } catch (error) {
+      throw new WebDriverError(`${method} ${path} got no answer: ${error.message} (driver: ${this.driver.state()})`);
+    }
     if (!response.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(answer.value)}`);
     return answer.value;
   }
@@ -91,8 +113,16 @@ export class Session {
   setWindowRect(rect) {
     return this.command('POST', '/window/rect', rect);
   }
-  screenshot() {
-    return this.command('GET', '/screenshot');
+  // WebKit takes the picture at the page's next paint; drawn without compositing, as the journeys
+  // draw, a page where nothing moves never paints again and the command never answers. A pixel
+  // whose (all but invisible) colour keeps changing makes the page paint until the picture is taken.
+  async screenshot() {
+    await this.execute(KEEP_PAINTING);
+    try {
+      return await this.command('GET', '/screenshot');
+    } finally {
+      await this.execute(STOP_PAINTING);
+    }
   }
 
   // Polls `probe` until it returns a truthy value.
@@ -115,13 +145,53 @@ export class Session {
     return this.waitFor(async () => (await this.findAll(selector))[0], `element ${selector}`, timeout);
   }
 
+  // Ends the session and returns once the window's processes (the host and WebKit's own) are gone,
+  // so that nothing writes into the window's home while a journey removes it.
   async close() {
+    const processes = processesUnder(this.driver.pid);
     try {
       await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' });
     } finally {
       await this.driver.stop();
     }
+    await this.waitFor(() => processes.every((pid) => !alive(pid)), 'the window processes to end', 20000);
   }
+}
+
+// The state letter and parent of a process from /proc/<pid>/stat (the name in parentheses may hold
+// spaces), or null once it is gone.
+function processStat(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return { state, parent: Number(parent) };
+  } catch {
+    return null;
+  }
+}
+
+const alive = (pid) => {
+  const stat = processStat(pid);
+  return stat !== null && stat.state !== 'Z' && stat.state !== 'X';
+};
+
+// Every process below `root` at this moment.
+function processesUnder(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    const stat = /^\d+$/.test(entry) ? processStat(entry) : null;
+    if (stat) parents.set(Number(entry), stat.parent);
+  }
+  const below = [];
+  for (const [pid] of parents) {
+    for (let up = parents.get(pid); up; up = parents.get(up)) {
+      if (up === root) {
+        below.push(pid);
+        break;
+      }
+    }
+  }
+  return below;
 }
 
 // Starts WebKitWebDriver with extra arguments and opens a session with the given capabilities.
@@ -135,9 +205,12 @@ export async function openSession({ driverArgs = [], env = {}, capabilities, des
   child.stdout.on('data', (chunk) => output.push(chunk.toString()));
   child.stderr.on('data', (chunk) => output.push(chunk.toString()));
   const driver = {
+    pid: child.pid,
     output: () => output.join(''),
+    running: () => child.exitCode === null && child.signalCode === null,
+    state: () => (driver.running() ? 'running' : `exited with ${child.exitCode ?? child.signalCode}`),
     stop: async () => {
-      if (child.exitCode === null) {
+      if (driver.running()) {
         child.kill('SIGTERM');
         await once(child, 'exit');
       }

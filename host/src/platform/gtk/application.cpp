@@ -16,6 +16,7 @@
 #include "secrets/secret_file.h"
 #include "store/atomic_file.h"
 #include "store/file_commands.h"
+#include "store/json_list_commands.h"
 #include "update/restart_arguments.h"
 #include "window/geometry_file.h"
 
@@ -77,6 +78,7 @@ Application::Application(const Startup& startup)
 
   // Host commands.
   register_file_commands(dispatcher_, file_store_);
+  register_json_list_commands(dispatcher_, file_store_, file_worker_);
   discord::add_presence_command(dispatcher_, discord_rpc_, startup.config.discord_large_image_text);
 
   // Window `main` with the client's document.

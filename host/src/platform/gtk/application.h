@@ -18,6 +18,7 @@
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/mpris_service.h"
+#include "platform/gtk/serial_worker.h"
 #include "platform/gtk/update_service.h"
 #include "platform/gtk/websocket_service.h"
 #include "secrets/session_secrets.h"
@@ -60,6 +61,7 @@ class Application {
   SessionSecrets secrets_;
   discord::DiscordRPC discord_rpc_;
   FileStore file_store_;
+  SerialWorker file_worker_;  // the store's long file work; ends before the store
   NavigationGuard navigation_guard_;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<MainWindow> window_;
