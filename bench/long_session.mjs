@@ -115,14 +115,14 @@ export async function measureLongSession({ service, template, pageChanges, playM
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
     // A warm-up round: every page's code and pictures once.
     for (const [visit, page] of [...PAGES.slice(1), PAGES[0]].entries()) await openPage(session, page, visit);
-    const beforePlayer = await reading(app, driver);
+    const start = await reading(app, driver);
     // The player's code, the media libraries and decoders are loaded by the first playback only.
     await openPage(session, PAGES[1], 0);
     await session.execute(clickIn('.immersive-list-episode', '1 эпизод'));
     await playsPast(session, 10);
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
-    const start = await reading(app, driver);
+    const playerLoaded = await reading(app, driver);
     for (let change = 0; change < pageChanges; change += 1) {
       await openPage(session, PAGES[(change + 1) % PAGES.length], change);
       if ((change + 1) % 50 === 0) console.log(`long session: ${change + 1} of ${pageChanges} page changes`);
@@ -136,7 +136,7 @@ export async function measureLongSession({ service, template, pageChanges, playM
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
     const end = await reading(app, driver);
-    return { beforePlayer, start, afterPages, end, pageChanges, playMs };
+    return { start, playerLoaded, afterPages, end, pageChanges, playMs };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });
