@@ -1,15 +1,15 @@
 // A long session of one viewer: page changes through home, title, search, friends, profile and
 // settings (each page's own buttons clicked in the page, its content awaited), then playback of
 // one title with a change of episode every 2 minutes. The tree's memory and the JS heap are read
-// on the settled home page after a warm-up round of every page (start), after the page changes,
-// and after the playback (end).
+// on the settled home page after a warm-up round of every page, again after the warm-up also
+// started playback once (start), after the page changes, and after the playback (end).
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { launchApp } from '../tests/e2e/lib/app.mjs';
-import { clickText, goHome } from '../tests/e2e/lib/player.mjs';
+import { clickText, goHome, playsPast } from '../tests/e2e/lib/player.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
 import { lastJsHeap } from './js_heap.mjs';
@@ -116,6 +116,13 @@ export async function measureLongSession({ service, template, pageChanges, playM
     // A warm-up round: every page's code and pictures once.
     for (const [visit, page] of [...PAGES.slice(1), PAGES[0]].entries()) await openPage(session, page, visit);
     const start = await reading(app, driver);
+    // The player's code, the media libraries and decoders are loaded by the first playback only.
+    await openPage(session, PAGES[1], 0);
+    await session.execute(clickIn('.immersive-list-episode', '1 эпизод'));
+    await playsPast(session, 10);
+    await goHome(session);
+    await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
+    const playerLoaded = await reading(app, driver);
     for (let change = 0; change < pageChanges; change += 1) {
       await openPage(session, PAGES[(change + 1) % PAGES.length], change);
       if ((change + 1) % 50 === 0) console.log(`long session: ${change + 1} of ${pageChanges} page changes`);
@@ -129,7 +136,7 @@ export async function measureLongSession({ service, template, pageChanges, playM
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
     const end = await reading(app, driver);
-    return { start, afterPages, end, pageChanges, playMs };
+    return { start, playerLoaded, afterPages, end, pageChanges, playMs };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });

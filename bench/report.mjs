@@ -30,14 +30,17 @@ const HOW = `
   a 5 ms timer in the page across the merge, the longest a click would have waited.`;
 
 const SESSION_HOW = `
-  long session: a signed-in client, after a warm-up round of every page, changes page
+  long session: a signed-in client, after a warm-up round of every page, starts playback once (the
+  player opened from the title page, played past 10 s, left for the home page), changes page
   (KIVORA_BENCH_PAGE_CHANGES, default 200) through home, title, search (a one-letter search typed),
   friends, profile and settings, clicking each page's own buttons in the page and waiting for its
   content; then plays a title's episodes (KIVORA_BENCH_PLAY_MINUTES, default 20), another episode
   every 2 minutes through the player's episode row, an episode that ended started again. Memory is
-  read on the home page at the start (after the warm-up), after the page changes and at the end
-  (after the playback) once the tree's PSS holds within 1% over 2 s. JS heap: the page's heap
-  after its latest collection, from JavaScriptCore's collector log (JSC_logGC).`;
+  read on the home page at the start (after the warm-up round), after the first playback, after the
+  page changes and at the end (after the playback) once the tree's PSS holds within 1% over 2 s.
+  The growth is from the start to the end; the first playback loads the media libraries and
+  decoders once, and the growth after it is given beside. JS heap: the page's heap after its
+  latest collection, from JavaScriptCore's collector log (JSC_logGC).`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
@@ -132,14 +135,18 @@ function printHistory(small, large, merges) {
 
 const heap = (kib) => (kib === null ? 'not reported' : mib(kib));
 
-function printSession({ start, afterPages, end, pageChanges, playMs }) {
+function printSession({ start, playerLoaded, afterPages, end, pageChanges, playMs }) {
   const key = start.treeKiB !== null && end.treeKiB !== null ? 'treeKiB' : 'pssKiB';
-  const growth = ((end[key] - start[key]) / start[key]) * 100;
+  const growth = (from) => (((end[key] - from[key]) / from[key]) * 100).toFixed(1);
   console.log(`  long session: ${pageChanges} page changes, then ${(playMs / 60000).toFixed(1)} min of playback`);
-  console.log(`  PSS growth over a long session: ${growth.toFixed(1)} %`);
+  console.log(`  PSS growth over a long session: ${growth(start)} %`);
   console.log(
     `    PSS ${key === 'treeKiB' ? 'within the tree' : 'of the tree, kernel'}: ${mib(start[key])} at the start,` +
       ` ${mib(end[key])} at the end; web process ${mib(start.webKiB)} → ${mib(end.webKiB)}`,
+  );
+  console.log(
+    `    the first playback, once: ${mib(start[key])} → ${mib(playerLoaded[key])},` +
+      ` web process ${mib(start.webKiB)} → ${mib(playerLoaded.webKiB)}; growth after it: ${growth(playerLoaded)} %`,
   );
   console.log(
     `    after the page changes, before the playback: ${mib(afterPages[key])}, web process ${mib(afterPages.webKiB)}`,
@@ -148,8 +155,9 @@ function printSession({ start, afterPages, end, pageChanges, playMs }) {
     `    JS heap after the last collection: ${heap(start.jsHeapKiB)} at the start,` +
       ` ${heap(afterPages.jsHeapKiB)} after the page changes, ${heap(end.jsHeapKiB)} at the end`,
   );
-  const unsettled = [start, afterPages, end].filter((reading) => !reading.settled).length;
-  if (unsettled > 0) console.log(`    (${unsettled} of the 3 readings had not settled within 20 s)`);
+  const readings = [start, playerLoaded, afterPages, end];
+  const unsettled = readings.filter((reading) => !reading.settled).length;
+  if (unsettled > 0) console.log(`    (${unsettled} of the ${readings.length} readings had not settled within 20 s)`);
 }
 
 function printBridge({ command, durations, backToBackMs, readsPerMs }) {

@@ -1,7 +1,7 @@
 // The window, the bridge and the file store, driven through the real host.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -136,6 +136,22 @@ describe('host window and bridge', () => {
       () => app.output().includes('[console.log] первая вторая {"n":1}'),
       'the console line',
     );
+  });
+
+  it("starts WebKit's processes with two malloc arenas at most, unless the viewer chose a number", () => {
+    const environ = (pid) => readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+    const ofTheApp = (pid) => {
+      try {
+        const name = readFileSync(`/proc/${pid}/comm`, 'utf8');
+        return /^WebKit(WebProces|NetworkPr)/.test(name) && environ(pid).includes(`HOME=${app.home}`);
+      } catch {
+        return false;
+      }
+    };
+    const webkit = readdirSync('/proc').filter((pid) => /^\d+$/.test(pid) && ofTheApp(pid));
+    assert.ok(webkit.length > 0, 'no web or network process of the app found');
+    const expected = `MALLOC_ARENA_MAX=${process.env.MALLOC_ARENA_MAX || 2}`;
+    for (const pid of webkit) assert.ok(environ(pid).includes(expected), `process ${pid} lacks ${expected}`);
   });
 });
 

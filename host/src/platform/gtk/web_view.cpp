@@ -2,6 +2,7 @@
 
 #include "app/identity.h"
 #include "platform/gtk/app_scheme.h"
+#include "platform/gtk/child_allocator.h"
 #include "platform/gtk/context_menu.h"
 #include "platform/gtk/memory_pressure.h"
 
@@ -10,6 +11,8 @@ namespace kivora::gtk {
 WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation) {
   const std::string data = (data_dir / "webview").string();
   const std::string cache = (data_dir / "webview-cache").string();
+  // Before WebKit starts any of its processes, which take the host's environment.
+  limit_child_malloc_arenas();
   WebKitMemoryPressureSettings* memory = memory_pressure_settings();
   // The network process takes its settings from the ones set before its data manager is made.
   webkit_website_data_manager_set_memory_pressure_settings(memory);
