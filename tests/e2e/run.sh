@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the end-to-end journeys against the real host window in a throw-away desktop session.
-# With KIVORA_E2E_JOBS=2 journey files run side by side (one at a time by default): each file then
-# has its own display and window manager (lib/display.mjs), each launch its own home, runtime
+# Journey files run two side by side (KIVORA_E2E_JOBS, 1 for one at a time): each file has its
+# own display and window manager (lib/display.mjs), each launch its own home, runtime
 # folder, service and ports; files share only the D-Bus session and the keyring, whose entries are
 # kept apart by the data folder.
 # usage: tests/e2e/run.sh <build-dir> [test files…]
@@ -13,5 +13,5 @@ shift || true
 
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(tests/e2e/*.test.mjs)
-export KIVORA_E2E_JOBS="${KIVORA_E2E_JOBS:-1}"
+export KIVORA_E2E_JOBS="${KIVORA_E2E_JOBS:-2}"
 exec bash scripts/desktop-session.sh node --test --test-concurrency="$KIVORA_E2E_JOBS" "${files[@]}"
