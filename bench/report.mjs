@@ -26,8 +26,8 @@ const HOW = `
   animes.json grown to 10 000 titles, users.json to 5 000 users and the recent searches full,
   launched in the same rounds. Title-cache merge: a one-letter search typed on the search page of
   a client started with the large history; the client's performance measure of the merge (from
-  the read of animes.json to the end of its write); "busy": the longest gap between the ticks of
-  a 5 ms timer in the page across the merge, the longest a click would have waited.`;
+  its start to the host's answer that animes.json is written); "busy": the longest gap between
+  the ticks of a 5 ms timer in the page across the merge, the longest a click would have waited.`;
 
 const SESSION_HOW = `
   long session: a signed-in client, after a warm-up round of every page, starts playback once (the

@@ -1,7 +1,8 @@
 // One title-cache merge with a large history: a search answer merged into animes.json, timed by
-// the client's own performance measure (from the read of the file to the end of its write), and
-// the longest time the page could not answer input during it: a 5 ms timer ticks in the page and
-// the longest gap between its ticks across the merge is how long a click would have waited.
+// the client's own performance measure (from its start to the host's answer that the file is
+// written), and the longest time the page could not answer input during it: a 5 ms timer ticks in
+// the page and the longest gap between its ticks across the merge is how long a click would have
+// waited.
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
