@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <set>
+#include <sstream>
 
 #include "minisign_tool.h"
 #include "store/atomic_file.h"
+#include "store/leftover_sweep.h"
 #include "temp_dir.h"
 
 namespace kivora {
@@ -42,6 +44,33 @@ TEST(TemporaryFiles, OnlyFilesOfTheExactFormAreRemovedAtStart) {
   expected.insert({"users.json", ".tmp-ffffffffffffffffffffffffffffffff"});
   EXPECT_EQ(remaining, expected);
   EXPECT_EQ(remove_temporary_files(temp.path() / "missing"), 0);
+}
+
+TEST(TemporaryFiles, TheStartSweepCoversTheDataAndCacheFoldersAndTheExecutablesOwn) {
+  TempDir temp;
+  const fs::path data = temp.path() / "data", program = temp.path() / "opt" / "kivora";
+  const std::string left = ".tmp-0123456789abcdef0123456789abcdef";
+  struct Case {
+    fs::path file;
+    bool swept;
+  };
+  const Case cases[] = {
+      {data / left, true},
+      {data / "cache" / left, true},  // a store write of a document, a titles-cache copy among them
+      {program.parent_path() / left, true},
+      {data / "cache" / ".tmp-0123456789abcdef0123456789abcdeF", false},
+      {data / "cache" / "animes.json", false},
+      {data / "webview" / left, false},  // the web view's own folder is not ours to sweep
+      {temp.path() / left, false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(c.file.parent_path());
+    kivora::testing::write_bytes(c.file, "x");
+  }
+  std::ostringstream log;
+  EXPECT_EQ(sweep_temporary_files(folders_with_temporary_files(data, program), log), 3);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.swept) << c.file;
+  EXPECT_NE(log.str().find((data / "cache").string()), std::string::npos) << log.str();
 }
 
 }  // namespace

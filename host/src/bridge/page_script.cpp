@@ -49,9 +49,15 @@ constexpr std::string_view kTemplate = R"JS((() => {
   });
   Object.defineProperty(window, 'kivoraHost', { value: api, enumerable: true });
   Object.defineProperty(window, @DELIVER@, {
-    value: (delivery) => {
-      const handler = listeners.get(delivery.id);
-      if (handler) handler(delivery);
+    value: (deliveries) => {
+      for (const delivery of deliveries) {
+        const handler = listeners.get(delivery.id);
+        try {
+          if (handler) handler(delivery);
+        } catch (error) {
+          console.error('Uncaught', reason(error));
+        }
+      }
     },
   });
 
@@ -101,9 +107,8 @@ std::string page_script(const std::string& secret, std::string_view os_type, con
   return script;
 }
 
-std::string delivery_script(const Json& delivery) {
-  return "window." + std::string(kDeliverFunction) + "(" +
-         delivery.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+std::string delivery_script(const std::string& batch) {
+  return "window." + std::string(kDeliverFunction) + "(" + batch + ");";
 }
 
 }  // namespace kivora::bridge

@@ -16,7 +16,7 @@ inline constexpr std::string_view kDragRegionAttribute = "data-kivora-drag-regio
 // `secret` proves that a request comes from this script; `config` is handed to the page as is.
 std::string page_script(const std::string& secret, std::string_view os_type, const Json& config);
 
-// The script that hands one event delivery to the page.
-std::string delivery_script(const Json& delivery);
+// The script that hands a batch of event deliveries (a JSON list text) to the page.
+std::string delivery_script(const std::string& batch);
 
 }  // namespace kivora::bridge

@@ -2,13 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "store/atomic_file.h"
+#include "store/regular_file.h"
 #include "store/utf8.h"
 
 namespace kivora {
@@ -26,6 +23,8 @@ bool make_folders(const std::filesystem::path& folder, std::error_code& error) {
 
 }  // namespace
 
+std::filesystem::path cache_folder_of(const std::filesystem::path& data_dir) { return data_dir / "cache"; }
+
 bool is_plain_file_name(const std::string& filename) {
   if (filename.empty() || filename == "." || filename == "..") return false;
   return filename.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
@@ -38,7 +37,7 @@ Result<std::filesystem::path> FileStore::get_file_path(const std::string& filena
   if (!is_plain_file_name(filename)) return R::failure("Недопустимое имя файла");
   auto data_dir = data_dir_();
   if (!data_dir) return R::failure("Не удалось получить путь к AppData");
-  const auto cache = *data_dir / "cache";
+  const auto cache = cache_folder_of(*data_dir);
   std::error_code error;
   if (!make_folders(cache, error)) return R::failure("Не удалось создать папку cache");
   return R::success(cache / filename);
@@ -48,26 +47,21 @@ Result<std::string> FileStore::read_json(const std::string& filename) const {
   using R = Result<std::string>;
   auto path = get_file_path(filename);
   if (!path.ok()) return R::failure(path.error());
-
   std::error_code error;
   if (!std::filesystem::exists(path.value(), error) || error) return R::failure("Файл не найден");
-  if (std::filesystem::is_directory(path.value(), error)) {
-    return R::failure(describe(std::make_error_code(std::errc::is_a_directory)));
-  }
-  std::ifstream file(path.value(), std::ios::binary);
-  if (!file) return R::failure(describe(std::error_code(errno, std::generic_category())));
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return R::failure(describe(std::error_code(errno, std::generic_category())));
-  std::string content = std::move(text).str();
-  if (!is_valid_utf8(content)) return R::failure("stream did not contain valid UTF-8");
-  return R::success(std::move(content));
+  auto file = RegularFile::open(path.value());
+  if (!file.ok()) return R::failure(file.error());
+  auto content = file.value().read_all();
+  if (!content.ok()) return content;
+  if (!is_valid_utf8(content.value())) return R::failure("stream did not contain valid UTF-8");
+  return content;
 }
 
 Result<Done> FileStore::write_json(const std::string& filename, const std::string& data) const {
   using R = Result<Done>;
   auto path = get_file_path(filename);
   if (!path.ok()) return R::failure(path.error());
+  if (data.size() > kMaxDocumentBytes) return R::failure(too_large(kMaxDocumentBytes));
   std::error_code error;
   if (!make_folders(path.value().parent_path(), error)) return R::failure(describe(error));
   return write_file_atomically(path.value(), data, kFileMode);

@@ -27,6 +27,9 @@ class FileStore {
   DataDirProvider data_dir_;
 };
 
+// The folder of the documents inside the application data folder.
+std::filesystem::path cache_folder_of(const std::filesystem::path& data_dir);
+
 // A single plain name: not empty, not absolute, not "." or "..", no separator and no NUL.
 bool is_plain_file_name(const std::string& filename);
 

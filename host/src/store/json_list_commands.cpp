@@ -1,10 +1,9 @@
 #include "store/json_list_commands.h"
 
-#include <exception>
-#include <memory>
 #include <optional>
 
 #include "bridge/arguments.h"
+#include "store/answer_later.h"
 #include "store/json_list_file.h"
 
 namespace kivora {
@@ -13,23 +12,6 @@ namespace {
 using bridge::argument;
 using bridge::Json;
 using bridge::Reply;
-
-// Runs `work` on the background and answers its result on the UI thread.
-void answer_later(Background& background, const Reply& reply, std::function<Result<Json>()> work) {
-  auto result = std::make_shared<std::optional<Result<Json>>>();
-  background.post(
-      [result, work = std::move(work)] {
-        try {
-          *result = work();
-        } catch (const std::exception& e) {
-          *result = Result<Json>::failure(e.what());
-        }
-      },
-      [result, reply] {
-        const Result<Json>& answer = result->value();
-        answer.ok() ? reply.ok(answer.value()) : reply.fail(answer.error());
-      });
-}
 
 // An optional answer as JSON: null when there is none.
 template <typename T, typename ToJson>

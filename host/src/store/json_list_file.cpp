@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "store/atomic_file.h"
+#include "store/folder_lock.h"
+#include "store/regular_file.h"
 #include "store/json_list_text.h"
 #include "store/record_key.h"
 
@@ -38,31 +41,17 @@ Result<std::string> version_at(const std::filesystem::path& path) {
   return Result<std::string>::success(version_of(info));
 }
 
-// A document open for reading, with its size and version; closed with the object.
+// A document open for reading, with its version.
 struct OpenDocument {
-  int fd = -1;
-  off_t size = 0;
+  RegularFile file;
   std::string version;
-  OpenDocument() = default;
-  OpenDocument(OpenDocument&& other) noexcept
-      : fd(std::exchange(other.fd, -1)), size(other.size), version(std::move(other.version)) {}
-  OpenDocument& operator=(OpenDocument&&) = delete;
-  ~OpenDocument() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 Result<OpenDocument> open_document(const std::filesystem::path& path) {
-  using R = Result<OpenDocument>;
-  OpenDocument document;
-  document.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (document.fd < 0) return R::failure(errno == ENOENT ? "Файл не найден" : describe_os_error(errno));
-  struct stat info {};
-  if (::fstat(document.fd, &info) != 0) return R::failure(describe_os_error(errno));
-  if (S_ISDIR(info.st_mode)) return R::failure(describe_os_error(EISDIR));
-  document.size = info.st_size;
-  document.version = version_of(info);
-  return R::success(std::move(document));
+  auto file = RegularFile::open(path);
+  if (!file.ok()) return Result<OpenDocument>::failure(file.error());
+  std::string version = version_of(file.value().info());
+  return Result<OpenDocument>::success(OpenDocument{std::move(file).value(), std::move(version)});
 }
 
 // The document's text and the version of that very text.
@@ -70,17 +59,16 @@ Result<Document> read_document(const std::filesystem::path& path) {
   using R = Result<Document>;
   auto open = open_document(path);
   if (!open.ok()) return R::failure(open.error());
-  Document document{std::string(static_cast<size_t>(open.value().size) + 1, '\0'), open.value().version};
-  size_t done = 0;
-  while (true) {
-    if (done == document.text.size()) document.text.resize(done + done / 2);
-    const ssize_t got = ::read(open.value().fd, document.text.data() + done, document.text.size() - done);
-    if (got == 0) break;
-    if (got < 0 && errno != EINTR) return R::failure(describe_os_error(errno));
-    if (got > 0) done += static_cast<size_t>(got);
-  }
-  document.text.resize(done);
-  return R::success(std::move(document));
+  auto text = open.value().file.read_all();
+  if (!text.ok()) return R::failure(text.error());
+  return R::success(Document{std::move(text).value(), open.value().version});
+}
+
+// Records the page hands over for one change: a few titles, never the whole document.
+Result<Done> check_payload(const std::string& records) {
+  if (records.size() <= kMaxListPayloadBytes) return Result<Done>::success({});
+  return Result<Done>::failure("the records are larger than " + std::to_string(kMaxListPayloadBytes >> 20) +
+                               " MiB");
 }
 
 Result<Document> read_named(const FileStore& store, const std::string& filename) {
@@ -143,20 +131,26 @@ Result<std::optional<std::string>> find_list_record(const FileStore& store, cons
 Result<std::optional<std::string>> prepend_to_list(const FileStore& store, const std::string& filename,
                                                    const std::string& front, const std::string& expected) {
   using R = Result<std::optional<std::string>>;
+  if (auto payload = check_payload(front); !payload.ok()) return R::failure(payload.error());
   if (!parse_written(front)) return R::failure("the records are not a JSON list as the document holds them");
   auto path = store.get_file_path(filename);
   if (!path.ok()) return R::failure(path.error());
+  // From the version check to the rename, no other instance changes a list document.
+  auto lock = FolderLock::take(path.value().parent_path());
+  if (!lock.ok()) return R::failure(lock.error());
   // The document is copied by the kernel, never read here: with years of records it is large.
   auto document = open_document(path.value());
   if (!document.ok()) return R::failure(document.error());
   const OpenDocument& old = document.value();
   if (old.version != expected) return R::success(std::nullopt);
   if (front == "[]") return R::success(old.version);
+  const auto old_size = static_cast<std::uint64_t>(old.file.info().st_size);
+  if (old_size + front.size() > kMaxDocumentBytes) return R::failure(too_large(kMaxDocumentBytes));
   // "[\n  A\n]" before "[\n  B\n]" gives "[\n  A,\n  B\n]": the old text but its "[" follows; before
   // "[]" the new records are the whole list.
   const std::string head = front.substr(0, front.size() - 2) + ",";
-  auto written = old.size == 2 ? write_file_atomically(path.value(), front, FileStore::kFileMode)
-                               : write_file_atomically(path.value(), head, old.fd, 1, FileStore::kFileMode);
+  auto written = old_size == 2 ? write_file_atomically(path.value(), front, FileStore::kFileMode)
+                               : write_file_atomically(path.value(), head, old.file.fd(), 1, FileStore::kFileMode);
   if (!written.ok()) return R::failure(written.error());
   auto version = version_at(path.value());
   if (!version.ok()) return R::failure(version.error());
@@ -166,9 +160,14 @@ Result<std::optional<std::string>> prepend_to_list(const FileStore& store, const
 Result<std::optional<PutLast>> put_last_in_list(const FileStore& store, const std::string& filename,
                                                 const std::string& key, const std::string& records) {
   using R = Result<std::optional<PutLast>>;
+  if (auto payload = check_payload(records); !payload.ok()) return R::failure(payload.error());
   auto added = parse_written(records);
   if (!added) return R::failure("the records are not a JSON list as the document holds them");
-  auto document = read_named(store, filename);
+  auto path = store.get_file_path(filename);
+  if (!path.ok()) return R::failure(path.error());
+  auto lock = FolderLock::take(path.value().parent_path());
+  if (!lock.ok()) return R::failure(lock.error());
+  auto document = read_document(path.value());
   if (!document.ok()) return R::failure(document.error());
   auto list = split_json_list(document.value().text);
   if (!list || !list->written_form) return R::success(std::nullopt);
@@ -181,6 +180,11 @@ Result<std::optional<PutLast>> put_last_in_list(const FileStore& store, const st
     if (own->is_null() || std::find(replaced.begin(), replaced.end(), *own) == replaced.end()) kept.push_back(record);
   }
   kept.insert(kept.end(), added->items.begin(), added->items.end());
+  // A whole write (write_json takes no lock) that came after the read would be lost: the
+  // document must still be the one read.
+  auto current = version_at(path.value());
+  if (!current.ok()) return R::failure(current.error());
+  if (current.value() != document.value().version) return R::failure("the document changed while it was being read");
   auto version = write_named(store, filename, join_json_list(kept));
   if (!version.ok()) return R::failure(version.error());
   return R::success(PutLast{document.value().version, version.value()});

@@ -5,6 +5,7 @@
 // and times, as an opaque text): a writer that names the version it expects learns whether the
 // document is still the one it knows. These calls read and write files and may take long with a
 // large document: run them away from the UI thread.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "store/file_store.h"
 
 namespace kivora {
+
+// The most a change hands over (the records of a prepend or a put-last).
+inline constexpr size_t kMaxListPayloadBytes = size_t{4} << 20;
 
 struct ListKeys {
   nlohmann::json keys;  // the value of `key` in each record, in order; null where a record has none

@@ -93,6 +93,17 @@ void add_control_routes(Router& router, Service& service) {
     return Response::json({{"dropped", dropped}});
   });
 
+  router.add("POST", "/test-control/ws/flood", [&service](const RoutedRequest& r) {
+    const json body = json_body(r);
+    auto count = require_int(body, "count");
+    auto per_second = body.contains("perSecond") ? require_int(body, "perSecond") : 0;
+    if (count < 1 || count > 1000000) throw HttpError(400, "count must be from 1 to 1000000");
+    if (per_second < 0 || per_second > 100000) throw HttpError(400, "perSecond must be from 0 to 100000");
+    if (!service.hub()) throw HttpError(503, "the events channel is not running");
+    const int connections = service.hub()->flood(static_cast<int>(count), static_cast<int>(per_second));
+    return Response::json({{"connections", connections}});
+  });
+
   router.add("PUT", "/test-control/ws/drop-after-handshake", [&service](const RoutedRequest& r) {
     auto times = require_int(json_body(r), "times");
     if (times < 0 || times > 1000) throw HttpError(400, "times must be from 0 to 1000");

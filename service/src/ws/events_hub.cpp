@@ -1,5 +1,7 @@
 #include "ws/events_hub.h"
 
+#include <algorithm>
+
 #include "http/server.h"
 
 namespace kivora::service {
@@ -133,6 +135,49 @@ std::vector<std::string> EventsHub::open_user_ids() const {
   std::vector<std::string> ids;
   for (const auto& [connection, user] : connections_) ids.push_back(user);
   return ids;
+}
+
+namespace {
+
+// One flood on one connection, sent in slices every 10 ms; the connection is held until the end.
+struct Flood {
+  SoupWebsocketConnection* connection;
+  int left;
+  int per_tick;
+  int sent = 0;
+};
+
+bool send_flood_slice(Flood& flood) {
+  for (int i = 0; i < flood.per_tick && flood.left > 0; ++i, --flood.left) {
+    if (soup_websocket_connection_get_state(flood.connection) != SOUP_WEBSOCKET_STATE_OPEN) return false;
+    const std::string text = R"({"key":"flood","value":)" + std::to_string(++flood.sent) + "}";
+    soup_websocket_connection_send_text(flood.connection, text.c_str());
+  }
+  return flood.left > 0;
+}
+
+}  // namespace
+
+int EventsHub::flood(int count, int per_second) {
+  for (auto& [connection, user] : connections_) {
+    auto* flood = new Flood{SOUP_WEBSOCKET_CONNECTION(g_object_ref(connection)), count,
+                            per_second == 0 ? count : std::max(1, per_second / 100)};
+    if (!send_flood_slice(*flood)) {
+      g_object_unref(flood->connection);
+      delete flood;
+      continue;
+    }
+    const auto next_slice = [](gpointer data) -> gboolean {
+      return send_flood_slice(*static_cast<Flood*>(data)) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    };
+    const auto release = [](gpointer data) {
+      auto* flood = static_cast<Flood*>(data);
+      g_object_unref(flood->connection);
+      delete flood;
+    };
+    g_timeout_add_full(G_PRIORITY_DEFAULT, 10, next_slice, flood, release);
+  }
+  return static_cast<int>(connections_.size());
 }
 
 int EventsHub::drop_all(bool abort) {

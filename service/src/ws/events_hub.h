@@ -23,6 +23,9 @@ class EventsHub {
 
   // Ends every open connection: with a close frame (code 1001), or abruptly when `abort`.
   int drop_all(bool abort);
+  // Sends `count` text messages on every open connection: at once when `per_second` is 0, else
+  // spread evenly at that rate. Answers the number of connections.
+  int flood(int count, int per_second);
   // The next `times` connections end abruptly right after their handshake.
   void drop_after_handshake(int times) { drop_after_handshake_ = times; }
   size_t open_count() const { return connections_.size(); }

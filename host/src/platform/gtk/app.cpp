@@ -39,6 +39,12 @@ Options read_options(int argc, char** argv) {
   return options;
 }
 
+// WebKit opens its remote inspector to anyone who can reach the address these name: a release
+// build takes them away before WebKit reads them.
+void clear_inspector_servers() {
+  for (const char* name : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) ::unsetenv(name);
+}
+
 [[noreturn]] void fail_to_start(const std::string& reason) {
   std::cerr << "error while running kivora application: creating the application context failed: " << reason
             << std::endl;
@@ -70,6 +76,7 @@ int run_app(int argc, char** argv) {
     return 1;
   }
 
+  if (kReleaseBuild) clear_inspector_servers();
   const Options options = read_options(argc, argv);
   auto config = load_app_config();
   if (!config.ok()) fail_to_start(config.error());

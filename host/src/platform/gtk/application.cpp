@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/app_paths.h"
+#include "app/identity.h"
 #include "bridge/event_commands.h"
 #include "bridge/page_script.h"
 #include "discord/presence_command.h"
@@ -13,10 +14,11 @@
 #include "platform/gtk/process.h"
 #include "platform/gtk/secret_service.h"
 #include "platform/gtk/web_view.h"
+#include "resources/content_policy.h"
 #include "secrets/secret_file.h"
-#include "store/atomic_file.h"
 #include "store/file_commands.h"
 #include "store/json_list_commands.h"
+#include "store/leftover_sweep.h"
 #include "update/restart_arguments.h"
 #include "window/geometry_file.h"
 
@@ -55,10 +57,7 @@ Application::Application(const Startup& startup)
       navigation_guard_(startup.own_origins, {startup.config.site_host, startup.config.mirror_site_host}) {
   const OpenerScope scope{startup.config.site_host, startup.config.mirror_site_host};
   // Files a process ended halfway through writing (a store write, an update being installed).
-  for (const auto& folder : {startup.data_dir, executable_.parent_path()}) {
-    if (int removed = remove_temporary_files(folder); removed > 0)
-      std::cerr << "kivora: removed " << removed << " unfinished temporary file(s) from " << folder.string() << std::endl;
-  }
+  sweep_temporary_files(folders_with_temporary_files(startup.data_dir, executable_), std::cerr);
 
   // Stock services, in the order the shell initialises them.
   register_os_operations(dispatcher_, shell_version());
@@ -66,7 +65,7 @@ Application::Application(const Startup& startup)
   websockets_.register_operations(dispatcher_);
   register_process_operations(dispatcher_, executable_, startup.argc, startup.argv);
   updates_.register_operations(dispatcher_);
-  register_opener_operations(dispatcher_, scope);
+  register_opener_operations(dispatcher_, scope, {startup.data_dir});
   deep_links_.add_operations(dispatcher_);
   deep_links_.receive(startup.launch.args);  // a link that started the app waits for the page's listener
   if (startup.launches != nullptr) {
@@ -77,12 +76,13 @@ Application::Application(const Startup& startup)
   mpris_.register_operations(dispatcher_);
 
   // Host commands.
-  register_file_commands(dispatcher_, file_store_);
+  register_file_commands(dispatcher_, file_store_, file_worker_);
   register_json_list_commands(dispatcher_, file_store_, file_worker_);
   discord::add_presence_command(dispatcher_, discord_rpc_, startup.config.discord_large_image_text);
 
   // Window `main` with the client's document.
-  WebKitWebContext* context = create_web_context(startup.data_dir, startup.automation);
+  WebKitWebContext* context = create_web_context(
+      startup.data_dir, content_policy(startup.config.values, kReleaseBuild), startup.automation);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   page_bridge_.install(content, [values = startup.config.values](const std::string& secret) {
     return bridge::page_script(secret, "linux", values);

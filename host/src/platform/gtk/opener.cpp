@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "bridge/arguments.h"
+#include "opener/folder_scope.h"
 
 namespace kivora::gtk {
 
@@ -14,7 +15,8 @@ bool open_outside(const std::string& uri, std::string& error_text) {
   return false;
 }
 
-void register_opener_operations(bridge::Dispatcher& dispatcher, const OpenerScope& scope) {
+void register_opener_operations(bridge::Dispatcher& dispatcher, const OpenerScope& scope,
+                                std::vector<std::filesystem::path> own_folders) {
   using bridge::Json;
   using bridge::Reply;
   auto opener = [](auto allowed, const char* member) {
@@ -28,8 +30,12 @@ void register_opener_operations(bridge::Dispatcher& dispatcher, const OpenerScop
   dispatcher.add_operation("opener.open_url", opener([](const std::string& url) { return may_open_url(url); }, "url"));
   dispatcher.add_operation("opener.open_path",
                            opener([scope](const std::string& path) { return may_open_path(path, scope); }, "path"));
-  dispatcher.add_operation("opener.reveal_item_in_dir", [](const Json& args, const Reply& reply) {
-    GFile* file = g_file_new_for_path(bridge::argument<std::string>(args, "path").c_str());
+  dispatcher.add_operation("opener.reveal_item_in_dir", [own_folders = std::move(own_folders)](const Json& args,
+                                                                                             const Reply& reply) {
+    const std::string path = bridge::argument<std::string>(args, "path");
+    const auto resolved = resolve_inside(path, own_folders);
+    if (!resolved) return reply.fail("Not allowed to reveal path " + path);
+    GFile* file = g_file_new_for_path(resolved->c_str());
     GFile* parent = g_file_get_parent(file);
     char* uri = parent ? g_file_get_uri(parent) : nullptr;
     std::string error;

@@ -57,12 +57,30 @@ std::string one_line(std::string text) {
 PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, std::vector<std::string> own_origins)
     : dispatcher_(dispatcher),
       own_origins_(std::move(own_origins)),
+      deliveries_([](const bridge::DeliveryQueue::Limits& limits) {
+        std::cerr << "kivora: the page is not keeping up with its events; beyond " << limits.queued_items
+                  << " waiting, the oldest are dropped" << std::endl;
+      }),
       events_([this](const Json& delivery) {
         if (view_ == nullptr) return;
-        const std::string script = bridge::delivery_script(delivery);
-        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr);
+        deliveries_.push(delivery.dump(-1, ' ', false, Json::error_handler_t::replace));
+        send_events();
       }) {}
+
+void PageBridge::send_events() {
+  auto batch = deliveries_.take_batch();
+  if (!batch) return;
+  const std::string script = bridge::delivery_script(*batch);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, on_events_run, this);
+}
+
+void PageBridge::on_events_run(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* self = static_cast<PageBridge*>(data);
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  self->deliveries_.batch_done();
+  self->send_events();
+}
 
 void PageBridge::install(WebKitUserContentManager* manager, ScriptSource script_source) {
   manager_ = manager;
@@ -121,6 +139,7 @@ void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBrid
   // From now on only the new document's secret is accepted.
   self->secret_ = std::exchange(self->incoming_secret_, {});
   self->events_.forget_listeners();
+  self->deliveries_.clear();
 }
 
 gboolean PageBridge::on_load_failed(WebKitWebView*, WebKitLoadEvent event, char*, GError*, PageBridge* self) {

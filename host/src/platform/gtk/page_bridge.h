@@ -7,6 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "bridge/delivery_queue.h"
 #include "bridge/dispatcher.h"
 #include "bridge/event_hub.h"
 
@@ -37,6 +38,10 @@ class PageBridge {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBridge* self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, PageBridge* self);
 
+  // Hands the next batch of waiting events to the page, unless it is still running one.
+  void send_events();
+  static void on_events_run(GObject* view, GAsyncResult* result, gpointer self);
+
   // Puts a page script with a fresh secret in place for the document about to load.
   void renew_secret();
   // The address of the document the view shows now.
@@ -50,6 +55,7 @@ class PageBridge {
   std::string secret_;           // held by the document shown now
   std::string incoming_secret_;  // held by the document being loaded, once it commits
   WebKitWebView* view_ = nullptr;
+  bridge::DeliveryQueue deliveries_;
   bridge::EventHub events_;
 };
 

@@ -5,10 +5,12 @@
 #include "platform/gtk/child_allocator.h"
 #include "platform/gtk/context_menu.h"
 #include "platform/gtk/memory_pressure.h"
+#include "platform/gtk/web_sandbox.h"
 
 namespace kivora::gtk {
 
-WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool automation) {
+WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, const std::string& policy,
+                                     bool automation) {
   const std::string data = (data_dir / "webview").string();
   const std::string cache = (data_dir / "webview-cache").string();
   // Before WebKit starts any of its processes, which take the host's environment.
@@ -22,7 +24,8 @@ WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool
                                                   "memory-pressure-settings", memory, nullptr));
   g_object_unref(storage);
   webkit_memory_pressure_settings_free(memory);
-  register_app_scheme(context);
+  enable_web_sandbox(context);
+  register_app_scheme(context, policy);
   webkit_web_context_set_automation_allowed(context, automation);
   return context;
 }
