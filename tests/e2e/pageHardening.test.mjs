@@ -69,7 +69,7 @@ describe("page hardening", () => {
   });
 
   it("refuses inline scripts, eval and addresses outside the configured hosts", async () => {
-    const outcome = await app.session.executeAsync(
+    const { value: outcome, error } = await app.session.executeAsync(
       `const violations = [];
        document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
        const inline = document.createElement('script');

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -48,8 +49,10 @@ std::string close_payload(int code, const std::string& reason) {
 }
 
 std::string accept_key(const std::string& head) {
-  const std::string name = "Sec-WebSocket-Key: ";
-  const auto at = head.find(name);
+  const std::string name = "sec-websocket-key: ";
+  std::string lower = head;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto at = lower.find(name);
   const std::string key = head.substr(at + name.size(), head.find("\r\n", at) - at - name.size());
   GChecksum* sha1 = g_checksum_new(G_CHECKSUM_SHA1);
   const std::string input = key + "258EAFA5-E914-47DA-95CA-C5AB0DC11B85";
@@ -188,6 +191,7 @@ Session exchange(const FrameServer& server, bool client_closes) {
                       }));
   EXPECT_TRUE(run_until([&] { return id.has_value(); }, 10s)) << "no answer to connect";
   EXPECT_EQ(refused, "");
+  if (!id || *id < 0) return session;
   if (client_closes && id && *id > 0) {
     dispatcher.dispatch("websocket.disconnect", {{"id", *id}}, bridge::Reply([](bool, const Json&, const std::string&) {}));
   }
