@@ -19,6 +19,8 @@ struct BodyRead {
   SoupMessage* message = nullptr;
   GInputStream* stream = nullptr;
   GCancellable* cancellable = g_cancellable_new();
+  GCancellable* outside = nullptr;  // the caller's, which cancels this one
+  gulong outside_handler = 0;
   guint timer = 0;
   std::optional<std::uint64_t> expected;
   std::uint64_t received = 0;
@@ -28,6 +30,10 @@ struct BodyRead {
       : handlers(std::move(h)), watch(limits, update::Clock::now()) {}
   ~BodyRead() {
     if (timer != 0) g_source_remove(timer);
+    if (outside != nullptr) {
+      g_cancellable_disconnect(outside, outside_handler);
+      g_object_unref(outside);
+    }
     if (stream != nullptr) g_object_unref(stream);
     if (message != nullptr) g_object_unref(message);
     g_object_unref(cancellable);
@@ -71,8 +77,8 @@ void on_piece(GObject* stream, GAsyncResult* result, gpointer data) {
   if (size == 0) {
     g_bytes_unref(piece);
     if (read->expected && read->received != *read->expected) {
-      read->fail("Загрузка обновления прервалась: получено " + std::to_string(read->received) + " из " +
-                 std::to_string(*read->expected) + " байт");
+      read->fail("Загрузка обновления прервалась: получено " + update::megabytes_text(read->received) + " из " +
+                 update::megabytes_text(*read->expected));
       return;
     }
     read->finish(Result<Done>::success({}));
@@ -113,11 +119,22 @@ void on_sent(GObject* session, GAsyncResult* result, gpointer data) {
   read_next(read);
 }
 
+void on_outside_cancel(GCancellable*, gpointer data) {
+  auto* read = static_cast<BodyRead*>(data);
+  if (read->stopped.empty()) read->stopped = "Загрузка обновления отменена";
+  g_cancellable_cancel(read->cancellable);
+}
+
 }  // namespace
 
 void fetch_update_file(SoupSession* session, const std::string& address, const update::DownloadLimits& limits,
-               BodyHandlers handlers) {
+               BodyHandlers handlers, GCancellable* cancellable) {
   auto* read = new BodyRead(std::move(handlers), limits);
+  if (cancellable != nullptr) {
+    read->outside = G_CANCELLABLE(g_object_ref(cancellable));
+    // Runs at once when it was cancelled already.
+    read->outside_handler = g_cancellable_connect(cancellable, G_CALLBACK(on_outside_cancel), read, nullptr);
+  }
   read->message = soup_message_new(SOUP_METHOD_GET, address.c_str());
   if (read->message == nullptr) {
     read->fail("Неверный адрес на сервере обновлений: " + address);

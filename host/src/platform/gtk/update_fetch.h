@@ -24,8 +24,9 @@ struct BodyHandlers {
   std::function<void(const Result<Done>& outcome)> finished;
 };
 
-// Starts a GET of `address` on `session`; everything after happens on the main loop.
+// Starts a GET of `address` on `session`; everything after happens on the main loop. Cancelling
+// `cancellable` (when given) ends the fetch with the reason "Загрузка обновления отменена".
 void fetch_update_file(SoupSession* session, const std::string& address, const update::DownloadLimits& limits,
-               BodyHandlers handlers);
+               BodyHandlers handlers, GCancellable* cancellable = nullptr);
 
 }  // namespace kivora::gtk
