@@ -21,6 +21,7 @@ export function UpdatedNotice() {
 
   useEffect(() => {
     if (!version) return;
+    console.log(`Обновлено до версии ${version}`);
     const timer = setTimeout(() => setVersion(null), SHOWN_MS);
     return () => clearTimeout(timer);
   }, [version]);
