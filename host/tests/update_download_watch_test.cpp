@@ -76,7 +76,7 @@ TEST(UpdateDownloadWatch, AnAnnouncedLengthThatWouldTakeTooLongAtTheAverageRateI
     if (outcome.ok()) outcome = watch.check(start + std::chrono::seconds(c.checked_at));
     EXPECT_EQ(outcome.ok(), c.within) << c.what << ": " << (outcome.ok() ? "" : outcome.error());
   }
-  DownloadWatch watch(limits, Clock::time_point{});
+  DownloadWatch watch({std::uint64_t{64} << 20, 1000s, 0, 30s, 60s}, Clock::time_point{});
   ASSERT_TRUE(watch.announced(std::uint64_t{3} << 20).ok());
   ASSERT_TRUE(watch.arrived(std::uint64_t{1} << 20, Clock::time_point{} + 1s).ok());
   EXPECT_EQ(watch.check(Clock::time_point{} + 40s).error(),
