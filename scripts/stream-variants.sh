@@ -13,6 +13,7 @@ stamp="kivora-stream-variants 1"
 command -v ffmpeg >/dev/null || { echo "stream-variants: ffmpeg is missing" >&2; exit 1; }
 mkdir -p "$(dirname "$out")"
 tmp=$(mktemp -d "$out.work.XXXXXX")
+chmod 755 "$tmp"
 trap 'rm -rf "$tmp"' EXIT
 
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
