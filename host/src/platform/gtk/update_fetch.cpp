@@ -107,7 +107,8 @@ bool is_redirect(guint status) {
 
 // The address a redirect leads to, resolved against the current one; empty when it does not parse.
 std::string redirect_target(SoupMessage* message, const char* location) {
-  GUri* next = g_uri_parse_relative(soup_message_get_uri(message), location, SOUP_HTTP_URI_FLAGS, nullptr);
+  const auto flags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+  GUri* next = g_uri_parse_relative(soup_message_get_uri(message), location, flags, nullptr);
   if (next == nullptr) return {};
   gchar* text = g_uri_to_string(next);
   std::string target = text;
