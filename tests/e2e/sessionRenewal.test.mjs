@@ -25,14 +25,14 @@ describe('session renewal', () => {
   it('a renewal answered 500 leaves no expiry notice, and the viewer stays signed in', async () => {
     const opened = await lastRequestId(service);
     await openFromRail(session, 'Друзья');
-    await waitForRequests(service, { path: PRESENCE, after: opened, answered: true, timeout: 20000 });
+    await waitForRequests(service, { path: PRESENCE, method: 'GET', after: opened, answered: true, timeout: 20000 });
 
     await service.control('POST', 'faults', { path: RENEWAL, status: 500 });
     const revoked = await lastRequestId(service);
     await service.control('POST', 'sessions/revoke', { username: 'demo' });
-    const [refused] = await waitForRequests(service, { path: PRESENCE, after: revoked, answered: true, timeout: 20000 });
+    const [refused] = await waitForRequests(service, { path: PRESENCE, method: 'GET', after: revoked, answered: true, timeout: 20000 });
     assert.equal(refused.status, 403);
-    const [renewal] = await waitForRequests(service, { path: RENEWAL, after: refused.id, answered: true });
+    const [renewal] = await waitForRequests(service, { path: RENEWAL, method: 'POST', after: refused.id, answered: true });
     assert.equal(renewal.status, 500);
     assert.equal(renewal.headers.authorization, undefined, 'the renewal is a plain request');
     await session.waitFor(() => app.output().includes(RENEWAL_FAILED), 'the failed renewal handled');
@@ -48,8 +48,8 @@ describe('session renewal', () => {
     await session.waitForSelector('.status-notice.expired', 40000);
     assert.ok(await signedIn(), 'the client does not sign out by itself');
     // Presence is asked every 10 s: seven requests span a minute.
-    await waitForRequests(service, { path: PRESENCE, after: from, count: 7, timeout: 120000 });
-    const renewals = await requests(service, { path: RENEWAL, after: from });
+    await waitForRequests(service, { path: PRESENCE, method: 'GET', after: from, count: 7, timeout: 120000 });
+    const renewals = await requests(service, { path: RENEWAL, method: 'POST', after: from });
     assert.deepEqual(
       renewals.map((r) => r.status),
       [403],
