@@ -124,7 +124,7 @@ void UpdateService::check(const Reply& reply) {
   auto text = std::make_shared<std::string>();
   auto status = std::make_shared<guint>(0);
   fetch_update_file(
-      session_, address, kManifestLimits,
+      session_, {address, !kReleaseBuild, "application/json"}, kManifestLimits,
       {[status](guint answered, std::optional<std::uint64_t>) {
          *status = answered;
          if (answered == SOUP_STATUS_OK || answered == SOUP_STATUS_NO_CONTENT) return Result<Done>::success({});
@@ -193,7 +193,7 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
   GCancellable* cancellable = g_cancellable_new();
   downloading_.emplace(rid, cancellable);
   fetch_update_file(
-      session_, download->manifest.url, kPackageLimits,
+      session_, {download->manifest.url, !kReleaseBuild}, kPackageLimits,
       {[this, download](guint status, std::optional<std::uint64_t> length) {
          if (status != SOUP_STATUS_OK)
            return Result<Done>::failure("Сервер обновлений ответил кодом " + std::to_string(status));
