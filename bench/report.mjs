@@ -215,8 +215,7 @@ const PLAYER_HOW = `
   page; the real click (WebDriver) lands on the first episode row. The bare page is
   bench/bare_player/index.html in bench/bare_window with the host's media settings (unmuted
   autoplay allowed, no user gesture needed, media and Media Source on, the same default
-  hardware-acceleration policy) and WebKit's own way of handing pictures to the window (the host,
-  on a machine without a GPU render node, has them handed through shared memory), served with hls.light.min.mjs from client/node_modules by a
+  hardware-acceleration policy), served with hls.light.min.mjs from client/node_modules by a
   loopback HTTP server of the bench; its click runs new Hls() (default configuration),
   loadSource, attachMedia and play() on the same stream address the client played.
   First frame: from a capture-phase click listener on the window to the first animation frame
