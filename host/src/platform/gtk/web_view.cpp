@@ -4,7 +4,6 @@
 #include "platform/gtk/app_scheme.h"
 #include "platform/gtk/child_allocator.h"
 #include "platform/gtk/context_menu.h"
-#include "platform/gtk/frame_transport.h"
 #include "platform/gtk/memory_pressure.h"
 
 namespace kivora::gtk {
@@ -14,7 +13,6 @@ WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, bool
   const std::string cache = (data_dir / "webview-cache").string();
   // Before WebKit starts any of its processes, which take the host's environment.
   limit_child_malloc_arenas();
-  share_frames_in_memory_without_gpu();
   WebKitMemoryPressureSettings* memory = memory_pressure_settings();
   // The network process takes its settings from the ones set before its data manager is made.
   webkit_website_data_manager_set_memory_pressure_settings(memory);
