@@ -4,7 +4,7 @@
 import { spawn } from 'node:child_process';
 
 // ffmpeg's own count of its processor time (every thread of it) and of the frames it decoded.
-export function parseFloorOutput(stderr) {
+function parseFloorOutput(stderr) {
   const bench = /bench: utime=([\d.]+)s stime=([\d.]+)s rtime=([\d.]+)s/.exec(stderr);
   const frames = [...stderr.matchAll(/frame=\s*(\d+)/g)].at(-1);
   if (!bench || !frames) return null;
