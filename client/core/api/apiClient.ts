@@ -12,6 +12,8 @@ export interface ApiRequestOptions {
   // A structured value is sent as JSON; a form, blob or text is sent as given.
   body?: unknown;
   headers?: Record<string, string>;
+  // Called each time the request has been handed to the network, before its answer.
+  sent?: () => void;
 }
 
 const sentAsGiven = (body: unknown): body is BodyInit =>
@@ -39,7 +41,7 @@ const BEARER = /^Bearer /;
 // An authorised request the service refuses (401, 403) renews the access token and is sent once
 // more with the new one; when the session cannot be renewed it is marked expired.
 async function request<T = unknown>(path: string, options: ApiRequestOptions = {}): Promise<T> {
-  const { method = 'GET', body, headers: given = {} } = options;
+  const { method = 'GET', body, headers: given = {}, sent } = options;
   const headers = new Headers(given);
   let payload: BodyInit | undefined;
   if (body !== undefined) {
@@ -56,7 +58,9 @@ async function request<T = unknown>(path: string, options: ApiRequestOptions = {
   const send = async (): Promise<ApiAnswer> => {
     let response: Response;
     try {
-      response = await watchedFetch(resolveAddress(path), { method, headers, body: payload });
+      const answered = watchedFetch(resolveAddress(path), { method, headers, body: payload });
+      sent?.();
+      response = await answered;
     } catch (error) {
       throw new ApiError(`${method} ${path}: нет ответа (${String(error)})`);
     }

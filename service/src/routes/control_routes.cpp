@@ -47,6 +47,11 @@ void add_control_routes(Router& router, Service& service) {
     fault.status = static_cast<int>(body.contains("status") ? require_int(body, "status") : 0);
     fault.remaining = static_cast<int>(body.contains("times") ? require_int(body, "times") : -1);
     if (body.contains("body")) fault.body = require_string(body, "body", 100000);
+    if (body.contains("bytes_per_second")) {
+      auto rate = require_int(body, "bytes_per_second");
+      if (rate < 1 || rate > 100000000) throw HttpError(400, "bytes_per_second must be from 1 to 100000000");
+      fault.bytes_per_second = static_cast<int>(rate);
+    }
     if (fault.delay_ms < 0 || fault.delay_ms > 120000) throw HttpError(400, "delay_ms must be from 0 to 120000");
     if (fault.status != 0 && (fault.status < 100 || fault.status > 599)) throw HttpError(400, "status must be 100..599");
     if (fault.remaining == 0 || fault.remaining < -1) throw HttpError(400, "times must be 1 or more");
@@ -58,7 +63,7 @@ void add_control_routes(Router& router, Service& service) {
     json list = json::array();
     for (const auto& f : service.faults().list())
       list.push_back({{"method", f.method}, {"path", f.path}, {"prefix", f.prefix}, {"delay_ms", f.delay_ms},
-                      {"status", f.status}, {"body", f.body ? json(*f.body) : json(nullptr)}, {"times", f.remaining}});
+                      {"status", f.status}, {"body", f.body ? json(*f.body) : json(nullptr)}, {"times", f.remaining}, {"bytes_per_second", f.bytes_per_second}});
     return Response::json(list);
   });
 
