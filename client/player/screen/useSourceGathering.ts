@@ -51,22 +51,19 @@ export function useSourceGathering(controller: PlaybackController, failed: boole
     if (!ready) return;
     const asked = { titleId, episodeNumber, voiceOver, ready };
     if (place.current && !sameTriple(place.current.triple, asked)) place.current = undefined;
+    const resume = place.current?.position;
     dispatch(setPlayerMessage('Загрузка...'));
     controller.clearFailure();
-    controller.seekTo(0);
+    // the element stays where the viewer was until the sources to resume there arrive
+    if (resume === undefined) controller.seekTo(0);
     void fetchVideoSources(titleId, episodeNumber, voiceOver, '').then((sources) => {
       if (!open.current || !sameTriple(latest.current, asked)) return;
       dispatch(setCurrentQualities(sources));
       dispatch(setCurrentQuality(sources[0]));
       controller.startPlayback(sources[0]?.src);
       const save = watchSaveFor(records.current.pageProps, titleId);
-      const resumeAt =
-        place.current && sameTriple(place.current.triple, asked)
-          ? place.current.position
-          : save?.episode === episodeNumber
-            ? save.time
-            : undefined;
-      if (resumeAt !== undefined) controller.seekTo(resumeAt);
+      const startAt = resume ?? (save?.episode === episodeNumber ? save.time : undefined);
+      if (startAt !== undefined) controller.seekTo(startAt);
       void updatePresence(
         ...presenceLines(records.current.anime, records.current.episode, voiceOver),
       );
