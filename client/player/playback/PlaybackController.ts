@@ -390,7 +390,8 @@ export class PlaybackController {
 
   private readonly onPlaying = () => {
     this.sourcePlayed = true;
-    this.hooks.onView({ buffering: false, failure: '' });
+    // a source given up plays only what it buffered: its failure stays told until a new attempt
+    this.hooks.onView(this.givenUp ? { buffering: false } : { buffering: false, failure: '' });
     this.hooks.showMessage('');
   };
 
