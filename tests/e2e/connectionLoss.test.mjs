@@ -9,7 +9,7 @@ import { before, describe, it } from 'node:test';
 import { buildDir } from './lib/app.mjs';
 import { clickCard, homeLists, waitForTitlePage } from './lib/catalogue.mjs';
 import { openFromRail, openOwnProfile } from './lib/pages.mjs';
-import { openTitle, playsPast } from './lib/player.mjs';
+import { goHome, openTitle, playsPast } from './lib/player.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
@@ -130,6 +130,7 @@ describe('when the service goes away', () => {
     await waitForRequests(service, { path: '/vs/kodik/additional/2/', method: 'GET', answered: true, timeout: 40000 });
     await playsPast(session, 1, 'the episode after the return');
     assert.equal((await session.findAll('[data-testid="player-screen"]')).length, 1, 'still the same player');
+    await goHome(session);
   });
 
     it('a revoked session shows the expired-session notice on the library page, and "Войти снова" leads to sign-in', async () => {

@@ -90,11 +90,13 @@ describe('player failures', () => {
 
   it('a stream trickled below its bitrate keeps the player waiting, never failed, and plays on when the rate returns', async () => {
     const { session, service } = app;
-    // A 4 s segment of the 1080-line streams holds hundreds of kilobytes: at 15 kB/s the first one
-    // takes far longer than the 20 s after which a silent source is given up.
-    await service.fault({ path: '/media/hls/', prefix: true, method: 'GET', bytes_per_second: 15000 });
+    // A 4 s segment holds hundreds of kilobytes (the 360-line ones over 200): at 5 kB/s the first
+    // one takes far longer than the 20 s after which a silent source is given up.
+    await service.clearFaults();
+    await service.fault({ path: '/media/hls/', prefix: true, method: 'GET', bytes_per_second: 5000 });
+    const since = await lastRequestId(service);
     await openPlayer(session, service, 3);
-    const [first] = await waitForRequests(service, { contains: '/seg_000.', method: 'GET', timeout: 30000 });
+    const [first] = await waitForRequests(service, { contains: '/seg_000.', method: 'GET', after: since, timeout: 30000 });
 
     // Watched for 25 s after the first segment was asked: loading, never failed, nothing played.
     for (;;) {
@@ -108,10 +110,11 @@ describe('player failures', () => {
     }
     const still = await videoState(session);
     assert.ok(still.time < 1, `it played already: ${JSON.stringify(still)}`);
-    const segments = await requests(service, { contains: '/seg_000.', method: 'GET' });
+    const segments = await requests(service, { contains: '/seg_000.', method: 'GET', after: since });
     assert.equal(segments.length, 1, 'the first segment was asked again');
     const reports = await service.control('GET', 'reports');
-    assert.ok(!reports.some((report) => report.classification === 'v3_playback;'), 'a stall was reported');
+    const stream = first.path.replace(/seg_000\..*$/, '');
+    assert.ok(!reports.some((report) => report.classification === 'v3_playback;' && report.error.includes(stream)), 'a stall was reported');
 
     await service.clearFaults();
     await playsPast(session, 1, 'playing once the rate returned');
@@ -120,6 +123,7 @@ describe('player failures', () => {
   it('after a failure, "Повторить" resumes within 2 s of where playback stopped, and the next save carries that place', async () => {
     const { session, service } = app;
     // The fifth segment of every stream is missing: playback stops at 16 s.
+    await service.clearFaults();
     for (const clip of [1, 2, 3])
       for (const lines of [360, 720, 1080])
         await service.fault({ path: `/media/hls/clip${clip}/${lines}/seg_004.m4s`, method: 'GET', status: 404 });
