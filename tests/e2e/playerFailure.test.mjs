@@ -95,6 +95,7 @@ describe('player failures', () => {
     await service.clearFaults();
     await service.fault({ path: '/media/hls/', prefix: true, method: 'GET', bytes_per_second: 5000 });
     const since = await lastRequestId(service);
+    const reportedBefore = (await service.control('GET', 'reports')).length;
     await openPlayer(session, service, 3);
     const [first] = await waitForRequests(service, { contains: '/seg_000.', method: 'GET', after: since, timeout: 30000 });
 
@@ -112,9 +113,8 @@ describe('player failures', () => {
     assert.ok(still.time < 1, `it played already: ${JSON.stringify(still)}`);
     const segments = await requests(service, { contains: '/seg_000.', method: 'GET', after: since });
     assert.equal(segments.length, 1, 'the first segment was asked again');
-    const reports = await service.control('GET', 'reports');
-    const stream = first.path.replace(/seg_000\..*$/, '');
-    assert.ok(!reports.some((report) => report.classification === 'v3_playback;' && report.error.includes(stream)), 'a stall was reported');
+    const reports = (await service.control('GET', 'reports')).slice(reportedBefore);
+    assert.ok(!reports.some((report) => report.classification === 'v3_playback;'), 'a stall was reported');
 
     await service.clearFaults();
     await playsPast(session, 1, 'playing once the rate returned');
