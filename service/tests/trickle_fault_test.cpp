@@ -63,7 +63,7 @@ class TrickleFault : public ServiceTest {};
 TEST_F(TrickleFault, SendsTheBodySlowlyUntilTheFaultsGo) {
   std::string segment(20000, '\0');
   for (size_t i = 0; i < segment.size(); ++i) segment[i] = static_cast<char>(i * 7);
-  std::ofstream(service().media_dir() + kSegment, std::ios::binary) << segment;
+  std::ofstream(service().media_dir() + "/hls/clip1/720/seg_000.m4s", std::ios::binary) << segment;
 
   ASSERT_EQ(service().post_json("/test-control/faults", {{"path", "/media/hls/"}, {"prefix", true}, {"bytes_per_second", 0}}).status, 400);
   ASSERT_EQ(service().post_json("/test-control/faults", {{"path", "/media/hls/"}, {"prefix", true}, {"bytes_per_second", 1000}}).status, 201);
