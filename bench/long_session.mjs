@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { launchApp } from '../tests/e2e/lib/app.mjs';
+import { lastRequestId, requests } from '../tests/e2e/lib/requestLog.mjs';
 import { clickText, goHome, playsPast } from '../tests/e2e/lib/player.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
@@ -63,8 +64,9 @@ async function openPage(session, page, visit) {
   }
 }
 
-// The tree's memory once settled, within the tree and by kind of process, and the JS heap.
-async function reading(app, driver) {
+// The tree's memory once settled, within the tree and by kind of process, and the JS heap (from
+// the program's output).
+export async function reading(output, driver) {
   const memory = await settled(() => memoryOf(programTree(driver)));
   const tree = treePss(memory.processes.map((p) => p.pid));
   const web = memory.processes.filter((p) => p.kind === 'web process');
@@ -72,7 +74,7 @@ async function reading(app, driver) {
     pssKiB: memory.pssKiB,
     treeKiB: tree?.totalKiB ?? null,
     webKiB: web.reduce((sum, p) => sum + (tree?.byPid.get(p.pid) ?? p.pssKiB), 0),
-    jsHeapKiB: lastJsHeap(app.output()),
+    jsHeapKiB: lastJsHeap(output()),
     settled: memory.settled,
   };
 }
@@ -115,28 +117,31 @@ export async function measureLongSession({ service, template, pageChanges, playM
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
     // A warm-up round: every page's code and pictures once.
     for (const [visit, page] of [...PAGES.slice(1), PAGES[0]].entries()) await openPage(session, page, visit);
-    const start = await reading(app, driver);
+    const start = await reading(app.output, driver);
     // The player's code, the media libraries and decoders are loaded by the first playback only.
     await openPage(session, PAGES[1], 0);
     await session.execute(clickIn('.immersive-list-episode', '1 эпизод'));
     await playsPast(session, 10);
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
-    const playerLoaded = await reading(app, driver);
+    const playerLoaded = await reading(app.output, driver);
     for (let change = 0; change < pageChanges; change += 1) {
       await openPage(session, PAGES[(change + 1) % PAGES.length], change);
       if ((change + 1) % 50 === 0) console.log(`long session: ${change + 1} of ${pageChanges} page changes`);
     }
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
-    const afterPages = await reading(app, driver);
+    const afterPages = await reading(app.output, driver);
     await openPage(session, PAGES[1], 0);
     const [title] = await (await fetch(`${service.base}/api/anime/ids?ids=${TITLE_ID}`)).json();
+    const since = await lastRequestId(service);
     await play(session, playMs, title.episodes_count);
+    const [played] = await requests(service, { contains: '.m3u8', method: 'GET', after: since });
     await goHome(session);
     await session.waitFor(() => session.execute(HOME_SHOWN), 'the home page', 60000);
-    const end = await reading(app, driver);
-    return { start, playerLoaded, afterPages, end, pageChanges, playMs };
+    const end = await reading(app.output, driver);
+    const stream = new URL(played.path, service.base).href;
+    return { start, playerLoaded, afterPages, end, pageChanges, playMs, stream };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });

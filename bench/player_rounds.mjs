@@ -2,23 +2,24 @@
 // viewer on a title page clicks an episode row) and the bare player page (a click on its
 // button). Each times the click to the first video frame inside the page and, when asked, the
 // processor time of the program's whole process tree over a stretch of playback.
-import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { buildDir, launchApp } from '../tests/e2e/lib/app.mjs';
+import { launchApp } from '../tests/e2e/lib/app.mjs';
 import { waitForTitlePage } from '../tests/e2e/lib/catalogue.mjs';
 import { lastRequestId, requests } from '../tests/e2e/lib/requestLog.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
-import { startSession } from '../tests/e2e/lib/webdriver.mjs';
+import { launchBarePage } from './bare_player/launch.mjs';
 import { installFirstFrameProbe } from './first_frame_probe.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
 import { cpuBetween, driverPid, programTree } from './process_tree.mjs';
 
 // The client's fixed page transition, taken off its click-to-frame time.
 const PAGE_TRANSITION_MS = 500;
-const CPU_WINDOW_MS = 30000;
+export const CPU_WINDOW_SECONDS = 30;
+const CPU_WINDOW_MS = CPU_WINDOW_SECONDS * 1000;
 // The title (on the home page's first row) whose first episode is played (40 s long), and the
 // position from which the processor time is taken (the start is behind, the controls faded).
 const TITLE_ID = 40;
@@ -28,19 +29,25 @@ const SETTLE_MS = 1500;
 const PLAYER_VIDEO = '.video_container_video';
 const BARE_VIDEO = 'video';
 
-// The same environment for both programs: the home's folders, WebKit without accelerated
-// compositing as under Xvfb, GTK's default theme, and one GStreamer plug-in registry for the
-// whole run (with a fresh home each launch would first scan every plug-in, as no installed
-// program does after its first start).
-const environment = (registry) => ({
+// The same environment for both programs: the home's folders, GTK's default theme, one
+// GStreamer plug-in registry for the whole run (with a fresh home each launch would first scan
+// every plug-in, as no installed program does after its first start), and WebKit either with
+// accelerated compositing (as viewers run it; without a GPU its GL is Mesa's software
+// rasteriser) or without it (as the tests run under Xvfb).
+const environment = (registry, composited) => ({
   GTK_THEME: 'Adwaita',
   GST_REGISTRY: registry,
+  // An undefined value leaves the variable out of the program's environment.
+  WEBKIT_DISABLE_COMPOSITING_MODE: composited ? undefined : '1',
 });
 
+// The element's state and the frames its sink has taken so far (shown and dropped).
 const videoState = (session, selector) =>
   session.execute(
     `const v = document.querySelector(arguments[0]);
-     return v && { time: v.currentTime, paused: v.paused, width: v.videoWidth, ready: v.readyState };`,
+     const q = v && v.getVideoPlaybackQuality();
+     return v && { time: v.currentTime, paused: v.paused, width: v.videoWidth, ready: v.readyState,
+       frames: q.totalVideoFrames, dropped: q.droppedVideoFrames };`,
     [selector],
   );
 
@@ -90,8 +97,9 @@ async function checkPlaying(session, selector, what) {
   );
 }
 
-// The processor time of the tree over the window, from a position of the playback on; throws
-// unless the video played through the whole window (and `still` holds at both ends).
+// The processor time of the tree over the window, from a position of the playback on, with the
+// frames the video showed and dropped in it; throws unless the video played through the whole
+// window (and `still` holds at both ends).
 async function playbackCpu(session, selector, what, still = async () => true) {
   const driver = driverPid(new URL(session.base).port);
   await session.waitFor(
@@ -109,15 +117,17 @@ async function playbackCpu(session, selector, what, still = async () => true) {
     throw new Error(`${what} did not play through the window: ${played.toFixed(1)} s of ${CPU_WINDOW_MS / 1000} s`);
   }
   if (!(await still())) throw new Error(`${what}: the condition of the window did not hold to its end`);
-  return { ...cpuBetween(before, after), played };
+  const dropped = to.dropped - from.dropped;
+  const frames = { shown: to.frames - from.frames - dropped, dropped };
+  return { ...cpuBetween(before, after), played, frames };
 }
 
 // The client: a copy of the signed-in data folder, the title page opened from its home card,
 // then a click on the row of the first episode.
-export async function clientRound({ service, template, registry, cpu, expectedStream }) {
+export async function clientRound({ service, template, registry, composited, cpu, expectedStream }) {
   const home = mkdtempSync(join(tmpdir(), 'kivora-bench-player-'));
   cpSync(template, join(home, DATA_FOLDER), { recursive: true });
-  const app = await launchApp({ config: service.config, home, env: environment(registry) });
+  const app = await launchApp({ config: service.config, home, env: environment(registry, composited) });
   const { session } = app;
   try {
     await shellShown(session);
@@ -139,7 +149,14 @@ export async function clientRound({ service, template, registry, cpu, expectedSt
     const controlsHidden = () => session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
     const usage = cpu ? await playbackCpu(session, PLAYER_VIDEO, 'the client', controlsHidden) : null;
     const steps = { ...probe.steps, ...(await requestSteps(service, since, probe.clickEpochMs)) };
-    return { frameMs: probe.frameAt - probe.clickAt - PAGE_TRANSITION_MS, steps, stream, cpu: usage };
+    const frameFromClick = probe.frameAt - probe.clickAt;
+    return {
+      frameMs: frameFromClick - PAGE_TRANSITION_MS,
+      fromRequestMs: steps.playlist === undefined ? undefined : frameFromClick - steps.playlist,
+      steps,
+      stream,
+      cpu: usage,
+    };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });
@@ -147,40 +164,23 @@ export async function clientRound({ service, template, registry, cpu, expectedSt
 }
 
 // The bare player page in the bare window with the host's media settings, its button clicked.
-export async function bareRound({ service, page, stream, registry, cpu }) {
-  const home = mkdtempSync(join(tmpdir(), 'kivora-bench-bare-'));
-  const runtime = join(home, 'run');
-  mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  const session = await startSession({
-    binary: join(buildDir, 'bin', 'bare_window'),
-    env: {
-      HOME: home,
-      XDG_DATA_HOME: join(home, '.local', 'share'),
-      XDG_RUNTIME_DIR: runtime,
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
-      ...environment(registry),
-    },
-    args: ['--automation', '--media', page],
-  });
+export async function bareRound({ service, page, stream, registry, composited, cpu }) {
+  const bare = await launchBarePage(page, environment(registry, composited));
+  const { session } = bare;
   try {
-    const button = await session.waitFor(
-      () => session.execute(`const b = document.getElementById('play'); return b && !b.disabled ? b : null;`),
-      'the bare page',
-      30000,
-    );
     await sleep(SETTLE_MS);
     await session.execute(frameProbe, [BARE_VIDEO]);
     const since = await lastRequestId(service);
-    await session.click(Object.values(button)[0]);
+    await session.click(bare.button);
     const probe = await firstFrame(session, BARE_VIDEO, 'the bare page');
     await checkPlaying(session, BARE_VIDEO, 'the bare page');
     const asked = await requests(service, { path: new URL(stream).pathname, method: 'GET', after: since });
     if (asked.length === 0) throw new Error(`the bare page did not play ${stream}`);
     const usage = cpu ? await playbackCpu(session, BARE_VIDEO, 'the bare page') : null;
     const steps = { ...probe.steps, ...(await requestSteps(service, since, probe.clickEpochMs)) };
-    return { frameMs: probe.frameAt - probe.clickAt, steps, cpu: usage };
+    const frameMs = probe.frameAt - probe.clickAt;
+    return { frameMs, fromRequestMs: steps.playlist === undefined ? undefined : frameMs - steps.playlist, steps, cpu: usage };
   } finally {
-    await session.close();
-    rmSync(home, { recursive: true, force: true });
+    await bare.close();
   }
 }

@@ -5,10 +5,11 @@ import { readdirSync, readFileSync } from 'node:fs';
 
 const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
 
-// Fields of /proc/<pid>/stat after the command name, which may itself hold spaces and brackets:
-// rest[0] is field 3 (state), so field n is rest[n - 3].
-function statOf(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+// Fields of /proc/<pid>/stat (or of one thread's /proc/<pid>/task/<tid>/stat) after the command
+// name, which may itself hold spaces and brackets: rest[0] is field 3 (state), so field n is
+// rest[n - 3].
+function statOf(pid, path = `/proc/${pid}/stat`) {
+  const stat = readFileSync(path, 'utf8');
   const close = stat.lastIndexOf(')');
   const rest = stat.slice(close + 2).split(' ');
   return {
@@ -20,6 +21,25 @@ function statOf(pid) {
     ticks: Number(rest[11]) + Number(rest[12]),
     startTicks: Number(rest[19]),
   };
+}
+
+// Each live thread of a process with the processor time it used so far (a thread's name is the
+// one it gave itself, or its creator's).
+function threadsOf(pid) {
+  const threads = [];
+  try {
+    for (const tid of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        const { name, ticks, startTicks } = statOf(pid, `/proc/${pid}/task/${tid}/stat`);
+        threads.push({ tid: Number(tid), name, ticks, startTicks });
+      } catch {
+        // The thread ended while the list was read.
+      }
+    }
+  } catch {
+    // The process ended while the list was read.
+  }
+  return threads;
 }
 
 function allProcesses() {
@@ -59,7 +79,7 @@ function kindOf(process, leader) {
 }
 
 // Every live process below the driver (the program it started and all its descendants), with
-// the processor time each has used so far.
+// the processor time each, and each of its threads, has used so far.
 export function programTree(driver) {
   const processes = allProcesses();
   const children = new Map();
@@ -74,26 +94,36 @@ export function programTree(driver) {
   const queue = [...programs];
   while (queue.length > 0) {
     const process = queue.shift();
-    tree.push({ ...process, kind: kindOf(process, leader) });
+    tree.push({ ...process, kind: kindOf(process, leader), threads: threadsOf(process.pid) });
     queue.push(...(children.get(process.pid) ?? []));
   }
   return tree;
 }
 
-// The processor seconds the tree used between two readings, in all and by kind of process.
-// A process is known by its id and start time; one that ended in between is named, since its
-// time is lost.
+// Threads of one name share a row: numbers in the name are dropped ("multiqueue0:src" and
+// "multiqueue12:src" are the same kind of thread).
+const threadRow = (process, thread) => `${process.kind}: ${thread.name.replace(/\d+/g, '#')}`;
+
+// The processor seconds the tree used between two readings, in all, by kind of process and by
+// kind of thread. A process or thread is known by its id and start time; a process that ended in
+// between is named, since its time is lost (a thread's is not: the process counts it).
 export function cpuBetween(before, after) {
-  const key = (process) => `${process.pid}@${process.startTicks}`;
+  const key = (item) => `${item.pid ?? item.tid}@${item.startTicks}`;
   const earlier = new Map(before.map((process) => [key(process), process]));
+  const earlierThreads = new Map(before.flatMap((process) => process.threads.map((thread) => [key(thread), thread])));
   const byKind = {};
+  const byThread = {};
   let total = 0;
   for (const process of after) {
     const used = (process.ticks - (earlier.get(key(process))?.ticks ?? 0)) / TICKS_PER_SECOND;
     byKind[process.kind] = (byKind[process.kind] ?? 0) + used;
     total += used;
+    for (const thread of process.threads) {
+      const row = threadRow(process, thread);
+      byThread[row] = (byThread[row] ?? 0) + (thread.ticks - (earlierThreads.get(key(thread))?.ticks ?? 0)) / TICKS_PER_SECOND;
+    }
   }
   const living = new Set(after.map(key));
   const ended = before.filter((process) => !living.has(key(process))).map((process) => process.name);
-  return { seconds: total, byKind, ended };
+  return { seconds: total, byKind, byThread, ended };
 }

@@ -1,4 +1,5 @@
 // The benchmark table, printed to standard output.
+import { STAGE_NAMES, stagesOf } from './playback_stages.mjs';
 import { maximum, mean, median, minimum, percentile } from './stats.mjs';
 
 const ms = (value) => `${value.toFixed(0)} ms`;
@@ -40,7 +41,12 @@ const SESSION_HOW = `
   page changes and at the end (after the playback) once the tree's PSS holds within 1% over 2 s.
   The growth is from the start to the end; the first playback loads the media libraries and
   decoders once, and the growth after it is given beside. JS heap: the page's heap after its
-  latest collection, from JavaScriptCore's collector log (JSC_logGC).`;
+  latest collection, from JavaScriptCore's collector log (JSC_logGC).
+  Bare player page after the same playback: the bare page in the bare window (the same WebKit
+  mode) read settled before any playback, after playing past 10 s, and after playing the stream
+  the client played first for the same minutes (restarted when it ended; one stream, no episode
+  changes), each reading with hls.js destroyed and the video element emptied; WebKit's one-time
+  media load counts in both.`;
 
 const spread = (samples, format) =>
   `${format(median(samples))} (${format(minimum(samples))}–${format(maximum(samples))})`;
@@ -53,7 +59,7 @@ function compare(label, kivora, bare, format) {
     label,
     spread(kivora, format),
     spread(bare, format),
-    (median(kivora) / median(bare)).toFixed(2),
+    median(bare) === 0 ? '—' : (median(kivora) / median(bare)).toFixed(2),
   );
 }
 
@@ -135,7 +141,7 @@ function printHistory(small, large, merges) {
 
 const heap = (kib) => (kib === null ? 'not reported' : mib(kib));
 
-function printSession({ start, playerLoaded, afterPages, end, pageChanges, playMs }) {
+function printSession({ start, playerLoaded, afterPages, end, pageChanges, playMs, bare }) {
   const key = start.treeKiB !== null && end.treeKiB !== null ? 'treeKiB' : 'pssKiB';
   const growth = (from) => (((end[key] - from[key]) / from[key]) * 100).toFixed(1);
   console.log(`  long session: ${pageChanges} page changes, then ${(playMs / 60000).toFixed(1)} min of playback`);
@@ -155,9 +161,32 @@ function printSession({ start, playerLoaded, afterPages, end, pageChanges, playM
     `    JS heap after the last collection: ${heap(start.jsHeapKiB)} at the start,` +
       ` ${heap(afterPages.jsHeapKiB)} after the page changes, ${heap(end.jsHeapKiB)} at the end`,
   );
-  const readings = [start, playerLoaded, afterPages, end];
+  if (bare) printBareSession(key, { start, playerLoaded, end }, bare);
+  const readings = [start, playerLoaded, afterPages, end, ...(bare ? [bare.start, bare.playerLoaded, bare.end] : [])];
   const unsettled = readings.filter((reading) => !reading.settled).length;
   if (unsettled > 0) console.log(`    (${unsettled} of the ${readings.length} readings had not settled within 20 s)`);
+}
+
+// The client's growth beside the bare player page's after the same playback, from each one's
+// start and from after each one's first playback, in percent and in MiB.
+function printBareSession(key, client, bare) {
+  const bareKey = bare.start[key] !== null && bare.end[key] !== null ? key : 'pssKiB';
+  const growth = (run, from, k) => `${(((run.end[k] - run[from][k]) / run[from][k]) * 100).toFixed(1)} %`;
+  const added = (run, from, k) => `${((run.end[k] - run[from][k]) / 1024).toFixed(1)} MiB`;
+  console.log(
+    `  the bare player page after the same playback: growth ${growth(bare, 'start', bareKey)}` +
+      ` (kivora ${growth(client, 'start', key)}), after its first playback ${growth(bare, 'playerLoaded', bareKey)}` +
+      ` (kivora ${growth(client, 'playerLoaded', key)})`,
+  );
+  console.log(
+    `    added: bare page ${added(bare, 'start', bareKey)} from the start, ${added(bare, 'playerLoaded', bareKey)}` +
+      ` after its first playback; kivora ${added(client, 'start', key)}, ${added(client, 'playerLoaded', key)}`,
+  );
+  console.log(
+    `    bare page: ${mib(bare.start[bareKey])} at the start, ${mib(bare.playerLoaded[bareKey])} after the first` +
+      ` playback, ${mib(bare.end[bareKey])} at the end; web process ${mib(bare.start.webKiB)} → ${mib(bare.end.webKiB)};` +
+      ` JS heap ${heap(bare.start.jsHeapKiB)} → ${heap(bare.end.jsHeapKiB)}`,
+  );
 }
 
 function printBridge({ command, durations, backToBackMs, readsPerMs }) {
@@ -179,14 +208,18 @@ const seconds = (value) => `${value.toFixed(2)} s`;
 
 const PLAYER_HOW = `
   player: each round launches the client and then the bare player page (alternating), each in a
-  fresh home under WebKitWebDriver, one GStreamer plug-in registry shared by the run. The client
+  fresh home under WebKitWebDriver, one GStreamer plug-in registry shared by the run, first with
+  WebKit's accelerated compositing, then without (KIVORA_BENCH_PLAYER_MODES=composited,software
+  picks and orders them). The client
   starts signed in (a copy of the data folder above) on the home page; its card opens the title
   page; the real click (WebDriver) lands on the first episode row. The bare page is
   bench/bare_player/index.html in bench/bare_window with the host's media settings (unmuted
   autoplay allowed, no user gesture needed, media and Media Source on, the same default
-  hardware-acceleration policy), served with hls.light.min.mjs from client/node_modules by a
+  hardware-acceleration policy), served with the client's hls.js build (hls.min.mjs) from client/node_modules by a
   loopback HTTP server of the bench; its click runs new Hls() (default configuration),
   loadSource, attachMedia and play() on the same stream address the client played.
+  Stream request → first frame: from the service's log time of the first playlist request
+  after the click to the first frame (the part of the start that the engine and its set-up own).
   First frame: from a capture-phase click listener on the window to the first animation frame
   at which the video's sink has rendered a frame (getVideoPlaybackQuality().totalVideoFrames >
   0), timed in the page; requestVideoFrameCallback exists but never calls back without
@@ -195,28 +228,52 @@ const PLAYER_HOW = `
   program's whole process tree (UI, web and network processes, found below the session's
   WebKitWebDriver), from the moment the video passed 4 s (and, in the client, the controls had
   faded out, the pointer left alone) for 30 s; the launch fails unless the video played through
-  the window.
+  the window. Frames shown and dropped: getVideoPlaybackQuality() at both ends of the window (a
+  loaded machine drops frames, and a dropped frame is neither converted nor drawn, so the CPU
+  per frame shown is the figure to compare across runs). Stages: the same time by thread, each
+  thread given to the stage it runs by its name (bench/playback_stages.mjs: decode in
+  decodebin3's multiqueue threads, colour conversion in playsink's video queue, the web
+  process's main thread, compositing and GL threads, the UI process, the media feed, the network
+  process); threads that ended inside the window are counted only in the total.
+  Decode floor: ffmpeg -benchmark -threads 1 -i <the stream's playlist, from the stand-in> -t 30
+  -f null -, once in each CPU round after the players; its own user + system time. The ratio
+  line divides the median CPU of 30 s of playback by the median floor.
   Scripts: gzip -9 of the built client's script files beside the libraries, each minified as the
   client's own Vite build minifies (a production library build re-exporting all of it, its own
   dependencies in, the other libraries out): React 19 ships its production builds unminified.
   "Own code" is the client built the same way with the libraries left out.`;
 
-function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
+const MODE_TITLES = {
+  composited: 'with accelerated compositing (as viewers run it; without a GPU its GL is software)',
+  software: 'without accelerated compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1, as the tests run)',
+};
+
+function printPlayer({ runs, floors, stream, rounds, cpuRounds, size }) {
   console.log(`  player: ${rounds} rounds of each, alternating, after one warm-up round each; stream ${stream}`);
-  row('median (min–max)', 'kivora (title page → player)', 'bare player page', 'ratio');
-  compare('click → first frame', runs.client.map((run) => run.frameMs), runs.bare.map((run) => run.frameMs), ms);
-  const paired = (pick) => runs.client.map((run, i) => pick(run) / pick(runs.bare[i]));
-  const ratio = (value) => value.toFixed(2);
-  console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
-  const withCpu = (list) => list.filter((run) => run.cpu);
-  const clientCpu = withCpu(runs.client);
-  const bareCpu = withCpu(runs.bare);
-  if (clientCpu.length === 0) console.log('  CPU over 30 s of playback: not measured (KIVORA_BENCH_CPU_ROUNDS=0)');
-  else printCpu(clientCpu, bareCpu, cpuRounds);
+  for (const [mode, { client, bare }] of Object.entries(runs)) {
+    console.log(`  ${MODE_TITLES[mode]}:`);
+    row('median (min–max)', 'kivora (title page → player)', 'bare player page', 'ratio');
+    compare('click → first frame', client.map((run) => run.frameMs), bare.map((run) => run.frameMs), ms);
+    const paired = (pick) => client.map((run, i) => pick(run) / pick(bare[i]));
+    const ratio = (value) => value.toFixed(2);
+    console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
+    const fromRequest = (list) => list.map((run) => run.fromRequestMs).filter((value) => value !== undefined);
+    if (fromRequest(client).length === client.length && fromRequest(bare).length === bare.length) {
+      compare('stream request → first frame', fromRequest(client), fromRequest(bare), ms);
+      console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.fromRequestMs), ratio)}`);
+    }
+    const withCpu = (list) => list.filter((run) => run.cpu);
+    if (withCpu(client).length === 0) console.log('  CPU over 30 s of playback: not measured (KIVORA_BENCH_CPU_ROUNDS=0)');
+    else printCpu(withCpu(client), withCpu(bare), cpuRounds, floors);
+  }
+  if (floors.length > 0) printFloor(floors);
   printScriptSize(size);
 }
 
-function printCpu(clientCpu, bareCpu, cpuRounds) {
+// Per frame shown in the window: the tree's processor time over the frames the video showed.
+const perFrame = (run, seconds) => (seconds * 1000) / Math.max(1, run.cpu.frames.shown);
+
+function printCpu(clientCpu, bareCpu, cpuRounds, floors) {
   const ratio = (value) => value.toFixed(2);
   console.log(`  CPU over 30 s of playback, first ${cpuRounds} rounds:`);
   compare('  whole tree', clientCpu.map((run) => run.cpu.seconds), bareCpu.map((run) => run.cpu.seconds), seconds);
@@ -227,8 +284,32 @@ function printCpu(clientCpu, bareCpu, cpuRounds) {
   }
   const cpuPaired = clientCpu.map((run, i) => run.cpu.seconds / bareCpu[i].cpu.seconds);
   console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(cpuPaired, ratio)}`);
+  const shown = (list) => list.map((run) => run.cpu.frames.shown);
+  compare('  frames shown in the 30 s', shown(clientCpu), shown(bareCpu), (value) => value.toFixed(0));
+  const dropped = (list) => list.map((run) => run.cpu.frames.dropped);
+  compare('  frames dropped', dropped(clientCpu), dropped(bareCpu), (value) => value.toFixed(0));
+  const frameMs = (list, pick) => list.map((run) => perFrame(run, pick(run)));
+  compare('  CPU per frame shown', frameMs(clientCpu, (run) => run.cpu.seconds), frameMs(bareCpu, (run) => run.cpu.seconds), fineMs);
+  for (const stage of STAGE_NAMES) {
+    const of = (run) => stagesOf(run.cpu)[stage];
+    compare(`    ${stage}`, frameMs(clientCpu, of), frameMs(bareCpu, of), fineMs);
+  }
+  if (floors.length > 0) {
+    const floor = median(floors.map((f) => f.seconds));
+    const over = (list) => (median(list.map((run) => run.cpu.seconds)) / floor).toFixed(2);
+    console.log(`  CPU over 30 s of playback ÷ decode floor: ${over(clientCpu)} (bare page ${over(bareCpu)})`);
+  }
   const ended = [...clientCpu, ...bareCpu].flatMap((run) => run.cpu.ended);
   if (ended.length > 0) console.log(`  (processes that ended inside a window, their time lost: ${ended.join(', ')})`);
+}
+
+function printFloor(floors) {
+  const times = floors.map((floor) => floor.seconds);
+  const frames = median(floors.map((floor) => floor.frames));
+  console.log(
+    `  decode floor (ffmpeg -threads 1, the same stream's first 30 s, video and audio): CPU` +
+      ` ${spread(times, seconds)} for ${frames} frames, ${((median(times) * 1000) / frames).toFixed(2)} ms per frame`,
+  );
 }
 
 function printScriptSize(size) {

@@ -3,7 +3,8 @@
 // with the lists cached, the stand-in service answering, first paint = the visible cards drawn),
 // and the home page again with a large history (start-up against the small one, one title-cache
 // merge), then the bridge round trip; then the player (click to first frame and the processor time
-// of playback against a bare player page, the size of the client's scripts); then a long session
+// of playback against a bare player page and the decode floor, with and without accelerated
+// compositing, the size of the client's scripts); then a long session
 // (memory and JS heap before and after page changes and playback). Prints a table.
 // KIVORA_BENCH_ONLY=host, player or session runs only that part.
 import { join } from 'node:path';
@@ -11,6 +12,7 @@ import { join } from 'node:path';
 import { buildDir, hostBinary } from '../tests/e2e/lib/app.mjs';
 import { lastRequestId, requests } from '../tests/e2e/lib/requestLog.mjs';
 import { startService } from '../tests/e2e/lib/service.mjs';
+import { measureBareSession } from './bare_session.mjs';
 import { measureBridge } from './bridge_round_trip.mjs';
 import { prepareHomeData } from './home_data.mjs';
 import { prepareLargeHistory } from './large_history.mjs';
@@ -31,6 +33,8 @@ const MERGES = Number(process.env.KIVORA_BENCH_MERGES ?? 9);
 // The long session: page changes, then minutes of playback.
 const PAGE_CHANGES = Number(process.env.KIVORA_BENCH_PAGE_CHANGES ?? 200);
 const PLAY_MINUTES = Number(process.env.KIVORA_BENCH_PLAY_MINUTES ?? 20);
+// The player's WebKit modes: with accelerated compositing (as viewers run it) and without.
+const PLAYER_MODES = (process.env.KIVORA_BENCH_PLAYER_MODES ?? 'composited,software').split(',');
 const ONLY = process.env.KIVORA_BENCH_ONLY;
 const wanted = (part) => ONLY === undefined || ONLY === part;
 
@@ -97,7 +101,13 @@ try {
     merges = await measureTitleCacheMerge({ service, template: history.folder, samples: MERGES });
   }
   if (wanted('player')) {
-    player = await measurePlayer({ service, template: home.template, rounds: LAUNCHES, cpuRounds: CPU_ROUNDS });
+    player = await measurePlayer({
+      service,
+      template: home.template,
+      rounds: LAUNCHES,
+      cpuRounds: CPU_ROUNDS,
+      modes: PLAYER_MODES,
+    });
   }
   if (wanted('session')) {
     session = await measureLongSession({
@@ -106,6 +116,7 @@ try {
       pageChanges: PAGE_CHANGES,
       playMs: PLAY_MINUTES * 60 * 1000,
     });
+    session.bare = await measureBareSession({ stream: session.stream, playMs: session.playMs });
   }
 } finally {
   await service.stop();

@@ -5,7 +5,7 @@
 # openbox, D-Bus, WebKitWebDriver). The stand-in runs from the build, outside; the installed
 # /usr/bin/kivora runs inside on a virtual display and WebDriver checks that a viewer signs in and
 # an episode plays. Needs root (debootstrap, chroot, mounts). Not part of `make test`.
-# usage: scripts/check-package.sh [build-dir]   (after make package)
+# usage: scripts/check-package.sh [build-dir]   (after make package; it makes the demo media itself)
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
@@ -13,6 +13,8 @@ build="$(realpath "${1:-build}")"
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh needs root: debootstrap, chroot and mounts" >&2; exit 2; }
 deb="$(ls "$build"/packages/kivora_*.deb 2>/dev/null)" || { echo "no package in $build/packages: make package" >&2; exit 2; }
 [ ! -x "$build/node/bin/node" ] || export PATH="$build/node/bin:$PATH"
+# The stand-in serves the episodes from the demo media (made once, kept in the build).
+bash scripts/demo-media.sh "$build/demo-media"
 
 # The Debian mirror this machine's apt uses.
 mirror="$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
@@ -90,6 +92,6 @@ PATH=/usr/sbin:/usr/bin:/sbin:/bin exec chroot "$root" WebKitWebDriver "\$@"
 DRIVER
 chmod 755 "$session/bin/WebKitWebDriver"
 
-echo "== a viewer signs in and watches an episode"
+echo "== a viewer signs in and watches an episode; run by root, the package's copy never updates itself"
 PATH="$session/bin:$PATH" KIVORA_BUILD="$build" node tests/package/cleanRoot.mjs
 echo "clean-root check passed"

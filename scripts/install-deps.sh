@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config git curl
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libsecret-1-dev
   libsodium-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev
-  xvfb openbox dbus dbus-x11 x11-utils xdotool imagemagick
+  xvfb openbox weston dbus dbus-x11 x11-utils xdotool imagemagick
   webkit2gtk-driver gnome-keyring libsecret-tools
   ffmpeg minisign
   gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

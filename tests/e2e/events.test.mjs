@@ -62,26 +62,33 @@ describe('events channel', () => {
     }
   });
 
-  it('opens again 3 s after the service drops it, once', async () => {
-    const app = await launchApp({ config: service.config });
-    try {
-      await signInAsDemo(app.session);
-      const { attempts: before } = await channel();
+  // Dropped without a close frame, or closed cleanly by the service: either way the channel is
+  // opened again 3 s later, once.
+  for (const [mode, reachingThePage] of [
+    ['abort', 'WebSocket error'],
+    ['close', '"type":"Close"'],
+  ]) {
+    it(`opens again 3 s after the service drops it (${mode}), once`, async () => {
+      const app = await launchApp({ config: service.config });
+      try {
+        await signInAsDemo(app.session);
+        const { attempts: before } = await channel();
 
-      const dropped = Date.now();
-      assert.deepEqual(await service.control('POST', 'ws/drop', { mode: 'abort' }), { dropped: 1 });
-      await app.session.waitFor(() => app.output().includes('WebSocket error'), 'the failure reaching the page');
-      await waitForUsers(app.session, ['demo'], 15000);
-      const reopenedAfter = Date.now() - dropped;
-      assert.ok(reopenedAfter >= 2000, `reopened ${reopenedAfter} ms after the drop`);
+        const dropped = Date.now();
+        assert.deepEqual(await service.control('POST', 'ws/drop', { mode }), { dropped: 1 });
+        await app.session.waitFor(() => app.output().includes(reachingThePage), 'the drop reaching the page');
+        await waitForUsers(app.session, ['demo'], 15000);
+        const reopenedAfter = Date.now() - dropped;
+        assert.ok(reopenedAfter >= 2000, `reopened ${reopenedAfter} ms after the drop`);
 
-      assert.equal((await channel()).attempts, before + 1, 'one reconnection, no retries in between');
-      await app.session.waitFor(() => count(app.output(), CONNECTED) === 2, 'the second connected line');
-      assert.equal(count(app.output(), RECONNECTING), 1);
-    } finally {
-      await app.close();
-    }
-  });
+        assert.equal((await channel()).attempts, before + 1, 'one reconnection, no retries in between');
+        await app.session.waitFor(() => count(app.output(), CONNECTED) === 2, 'the second connected line');
+        assert.equal(count(app.output(), RECONNECTING), 1);
+      } finally {
+        await app.close();
+      }
+    });
+  }
 
   it('comes back after connections dropped right after their handshake', async () => {
     const app = await launchApp({ config: service.config });

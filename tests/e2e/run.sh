@@ -4,7 +4,9 @@
 # own display and window manager (lib/display.mjs), each launch its own home, runtime
 # folder, service and ports; files share only the D-Bus session and the keyring, whose entries are
 # kept apart by the data folder.
-# usage: tests/e2e/run.sh <build-dir> [test files…]
+# With KIVORA_E2E_WAYLAND=1 each file gets a headless Wayland compositor instead of an X display,
+# and the default files are the Wayland group in tests/e2e/wayland/.
+# usage: [KIVORA_E2E_WAYLAND=1] tests/e2e/run.sh <build-dir> [test files…]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export KIVORA_BUILD="$(realpath "${1:-build}")"
@@ -12,6 +14,8 @@ shift || true
 [ ! -x "$KIVORA_BUILD/node/bin/node" ] || export PATH="$KIVORA_BUILD/node/bin:$PATH"
 
 files=("$@")
-[ ${#files[@]} -gt 0 ] || files=(tests/e2e/*.test.mjs)
+if [ ${#files[@]} -eq 0 ]; then
+  if [ -n "${KIVORA_E2E_WAYLAND:-}" ]; then files=(tests/e2e/wayland/*.test.mjs); else files=(tests/e2e/*.test.mjs); fi
+fi
 export KIVORA_E2E_JOBS="${KIVORA_E2E_JOBS:-2}"
 exec bash scripts/desktop-session.sh node --test --test-concurrency="$KIVORA_E2E_JOBS" "${files[@]}"

@@ -1,6 +1,7 @@
 // Self-update of an installed copy: a newer signed version is installed and restarted into; a
-// tampered or truncated package leaves the old executable untouched and lets the viewer go on; a
-// copy in a folder the viewer cannot write is left to the system's packages.
+// tampered or truncated package leaves the old executable untouched, marks the step that failed
+// and lets the viewer go on; a slow mirror's download can be left at any moment; a copy the
+// package manager installed, or in a folder the viewer cannot write, is left to the system's packages.
 import assert from 'node:assert/strict';
 import { chmodSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,6 +12,7 @@ import { launchApp } from './lib/app.mjs';
 import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
 import { startService } from './lib/service.mjs';
 import { clickButton, formReady } from './lib/signIn.mjs';
+import { slowMirror } from './lib/slowMirror.mjs';
 import {
   attachSession,
   inspectorAddress,
@@ -24,6 +26,12 @@ import {
 const MANIFEST = '/update/rerod/linux/x86_64/manifest.json';
 const failureText = (session) =>
   session.execute("return document.querySelector('.update-failure')?.textContent ?? ''");
+// The update screen's step rows, top to bottom: '+' marks a ticked one, 'x' the failed one.
+const RECORD_STEPS = `(row) =>
+  (row.classList.contains('done') ? '+' : row.classList.contains('failed') ? 'x' : '') +
+  row.textContent.replace(/^(check|close)/, '')`;
+const stepRows = (session) =>
+  session.execute(`return [...document.querySelectorAll('.update-step')].map(${RECORD_STEPS})`);
 
 describe('self-update of an installed copy', () => {
   let service;
@@ -46,9 +54,18 @@ describe('self-update of an installed copy', () => {
   it('a tampered package and a truncated download change nothing and offer a way back', async () => {
     // A package an ended install left beside the executable goes at the next start.
     writeFileSync(join(dirname(executable), `.tmp-${'5a'.repeat(16)}`), 'left by an ended install');
-    for (const [package_, failure] of [
-      ['tampered', 'Подпись обновления не совпадает с пакетом'],
-      ['truncated', 'Загрузка обновления прервалась'],
+    // The step that failed is marked and no step after it is ticked.
+    for (const [package_, failure, steps] of [
+      [
+        'tampered',
+        'Подпись обновления не совпадает с пакетом',
+        ['xУстановка обновления', '+Найдено обновление', '+Загрузка обновления', '+Обновление загружено'],
+      ],
+      [
+        'truncated',
+        'Загрузка обновления прервалась: получено \\d+,\\d МБ из \\d+,\\d МБ',
+        ['xЗагрузка обновления', '+Найдено обновление'],
+      ],
     ]) {
       await service.control('PUT', 'update', { version: '0.6.0', package: package_ });
       const app = await launchApp({ config: config(), binary: executable });
@@ -57,10 +74,7 @@ describe('self-update of an installed copy', () => {
         assert.match(shown, new RegExp(`^Не удалось установить обновление 0\\.6\\.0: ${failure}`));
         assert.ok(readFileSync(executable).equals(original), `${package_}: the executable changed`);
         assert.deepEqual(readdirSync(dirname(executable)), ['kivora'], `${package_}: a temporary file was left`);
-        const steps = await app.session.execute(
-          "return [...document.querySelectorAll('.update-step.done')].map((row) => row.textContent)",
-        );
-        assert.ok(steps.length >= 1 && steps[0].endsWith('Найдено обновление'), `${package_}: steps ${steps}`);
+        assert.deepEqual(await stepRows(app.session), steps, package_);
         await clickButton(app.session, 'Продолжить с версией 0.5.3');
         await formReady(app.session);
         assert.equal(await app.session.execute("return !!document.querySelector('.update-screen')"), false);
@@ -122,8 +136,7 @@ describe('self-update of an installed copy', () => {
     try {
       await app.session.execute(`
         const record = () => {
-          const rows = [...document.querySelectorAll('.update-step')].map(
-            (row) => (row.classList.contains('done') ? '+' : '') + row.textContent.replace(/^check/, ''));
+          const rows = [...document.querySelectorAll('.update-step')].map(${RECORD_STEPS});
           const text = rows.join(' | ');
           if (text && text !== window.__steps) console.log('update screen: ' + (window.__steps = text));
         };
@@ -166,7 +179,6 @@ describe('self-update of an installed copy', () => {
       assert.deepEqual(shown, [
         'Найдено обновление...',
         'Загрузка обновления... | +Найдено обновление',
-        'Обновление загружено... | +Найдено обновление | +Загрузка обновления',
         'Установка обновления... | +Найдено обновление | +Загрузка обновления | +Обновление загружено',
       ]);
       // The restarted window is the new version, found nothing newer and shows the page area.
@@ -180,6 +192,8 @@ describe('self-update of an installed copy', () => {
         assert.deepEqual(await attached.invoke('app.version'), { value: '0.6.0' });
         assert.equal(await attached.execute("return !!document.querySelector('.update-screen')"), false);
         assert.match(app.output(), /update 0\.7\.0 not installed: this run follows an update to 0\.6\.0/);
+        // The new version said what it was updated to.
+        assert.match(app.output(), /Обновлено до версии 0\.6\.0/);
       } finally {
         await attached.close().catch(() => undefined);
       }
@@ -190,34 +204,68 @@ describe('self-update of an installed copy', () => {
     }
   });
 
-  it('a copy the viewer cannot replace downloads nothing, names the version and asks again next start', async () => {
+  it('a slow mirror: the viewer goes back to the running version mid-download, which stops it', async () => {
     await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
+    const slow = installApp(join(root, 'slow'));
+    const program = readFileSync(slow);
+    const mirror = await slowMirror(service, MANIFEST);
+    const app = await launchApp({ config: { ...config(), updateHost: `${mirror.base}/` }, binary: slow });
+    try {
+      const amount = () =>
+        app.session.execute("return document.querySelector('.update-amount')?.textContent ?? ''");
+      await app.session.waitFor(async () => /^0,[1-9]/.test(await amount()), 'the download under way', 60000);
+      assert.match(await amount(), /^\d+,\d из \d+,\d МБ$/);
+      assert.equal(
+        await app.session.execute("return document.querySelector('.update-version')?.textContent"),
+        'Обновление до версии 0.6.0',
+      );
+      await clickButton(app.session, 'Продолжить с версией 0.5.3');
+      await formReady(app.session);
+      await mirror.closed(30000);
+      await app.session.waitFor(
+        () => readdirSync(dirname(slow)).join() === 'kivora',
+        'the unfinished download to be removed',
+        30000,
+      );
+      assert.ok(readFileSync(slow).equals(program), 'the executable changed');
+      assert.equal(await app.session.execute("return !!document.querySelector('.update-screen')"), false);
+    } finally {
+      await app.close();
+      await mirror.stop();
+    }
+  });
+
+  it('a package-manager copy (even writable) and a read-only one download nothing and ask again next start', async () => {
+    await service.control('PUT', 'update', { version: '0.6.0', package: 'good' });
+    const packaged = installApp(join(root, 'packaged'), { packageManager: true });
     const readOnly = installApp(join(root, 'read-only'));
-    const program = readFileSync(readOnly);
     chmodSync(dirname(readOnly), 0o555);
     const before = (await updateRequests(service)).length;
     try {
-      for (const start of ['first', 'next']) {
-        const app = await launchApp({ config: config(), binary: readOnly });
-        try {
-          const notice = await app.session.waitFor(
-            () => app.session.execute("return document.querySelector('.update-system')?.textContent ?? ''"),
-            `the ${start} start's notice`,
-            30000,
-          );
-          assert.equal(notice, 'Доступна версия 0.6.0. Обновите приложение через менеджер пакетов.');
-          await clickButton(app.session, 'Продолжить');
-          await formReady(app.session);
-        } finally {
-          await app.close();
+      for (const copy of [packaged, readOnly]) {
+        const program = readFileSync(copy);
+        for (const start of ['first', 'next']) {
+          const app = await launchApp({ config: config(), binary: copy });
+          try {
+            const notice = await app.session.waitFor(
+              () => app.session.execute("return document.querySelector('.update-system')?.textContent ?? ''"),
+              `the ${start} start's notice`,
+              30000,
+            );
+            assert.equal(notice, 'Доступна версия 0.6.0. Обновите приложение через менеджер пакетов.');
+            await clickButton(app.session, 'Продолжить');
+            await formReady(app.session);
+          } finally {
+            await app.close();
+          }
         }
+        assert.ok(readFileSync(copy).equals(program), `${copy} changed`);
       }
       assert.deepEqual(
         (await updateRequests(service)).slice(before).map((r) => r.path),
-        [MANIFEST, MANIFEST],
-        'two checks and no download',
+        [MANIFEST, MANIFEST, MANIFEST, MANIFEST],
+        'two checks each and no download',
       );
-      assert.ok(readFileSync(readOnly).equals(program), 'the executable changed');
     } finally {
       chmodSync(dirname(readOnly), 0o755);
     }

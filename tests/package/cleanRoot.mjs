@@ -1,8 +1,12 @@
 // The installed package on a clean machine: a viewer signs in and an episode plays with decoded
-// frames. scripts/check-package.sh runs it with WebKitWebDriver and the app inside that machine.
+// frames; offered a newer version, the package's copy (run here by root, who could write it)
+// downloads nothing and leaves the update to the package manager. scripts/check-package.sh runs it
+// with WebKitWebDriver and the app inside that machine.
 // usage: node tests/package/cleanRoot.mjs   (KIVORA_BUILD names the build with the stand-in)
+import { launchApp } from '../e2e/lib/app.mjs';
 import { startService } from '../e2e/lib/service.mjs';
 import { launchSignedIn } from '../e2e/lib/signIn.mjs';
+import { updateRequests } from '../e2e/lib/update.mjs';
 import { openPlayer, playsPast, videoState } from '../e2e/lib/player.mjs';
 
 const service = await startService();
@@ -24,6 +28,23 @@ try {
   console.log(
     `playing: ${start.frames} frames decoded at ${start.time.toFixed(1)} s, ${later.frames} at ${later.time.toFixed(1)} s, ${later.width} px wide`,
   );
+  await app.close();
+
+  await service.control('PUT', 'update', { version: '0.6.0' });
+  app = await launchApp({ config: service.config, binary: '/usr/bin/kivora' });
+  const notice = await app.session.waitFor(
+    () => app.session.execute("return document.querySelector('.update-system')?.textContent ?? ''"),
+    'the package manager notice',
+    30000,
+  );
+  if (notice !== 'Доступна версия 0.6.0. Обновите приложение через менеджер пакетов.') {
+    throw new Error(`the notice reads: ${notice}`);
+  }
+  const asked = (await updateRequests(service)).map((request) => request.path);
+  if (asked.some((path) => path.startsWith('/update/packages/'))) {
+    throw new Error(`the package's copy downloaded an update: ${asked.join(', ')}`);
+  }
+  console.log('offered 0.6.0, the copy run by root left it to the package manager');
 } catch (error) {
   console.error(error.message);
   if (app) console.error(app.output());

@@ -24,6 +24,8 @@ expected_files() {
   echo ./usr/share/metainfo/$id.metainfo.xml
   echo ./usr/share/doc/kivora/copyright
   echo ./usr/share/doc/kivora/changelog.gz
+  echo ./usr/share/man/man1/kivora.1.gz
+  echo ./usr/share/kivora/installed-by
 }
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)"
 [ "$files" = "$(expected_files | sort)" ] || fail "the package's files differ:
@@ -39,15 +41,30 @@ dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream" ||
   fail "appstreamcli validate: $(cat "$work/appstream")"
-grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+# Only the release profile's package carries the plain version: 0.5.3, else e.g. 0.5.3~local.
+version="$(dpkg-deb -f "$deb" Version)"
+profile="$(sed -n 's/^KIVORA_PROFILE:STRING=//p' "$build/CMakeCache.txt")"
+upstream="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+expected_version="$upstream"
+[ "$profile" = release ] || expected_version="$upstream~$profile"
+[ "$version" = "$expected_version" ] || fail "the $profile profile's package has version $version"
+grep -q "<release version=\"$upstream\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo does not name the package's version as a release"
 for size in 16 32 48 64 128 256 512; do
   file "$work/root/usr/share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size," ||
     fail "the ${size}x$size icon is not a $size px PNG"
 done
 
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || fail "lintian:
+lintian -I --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || fail "lintian:
 $(cat "$work/lintian")"
+# Built with the distribution's hardening flags, and with its manual page.
+! grep -E "hardening-|no-manual-page" "$work/lintian" || fail "lintian: the build lacks hardening or its manual page"
+readelf -d "$work/root/usr/bin/kivora" | grep -q "FLAGS.*BIND_NOW" || fail "kivora is not bound at start (-z now)"
+readelf -lW "$work/root/usr/bin/kivora" | grep -q GNU_RELRO || fail "kivora has no read-only relocations (-z relro)"
+readelf -sW "$work/root/usr/bin/kivora" | grep -q "__stack_chk_fail" || fail "kivora has no stack protector"
+readelf -sW "$work/root/usr/bin/kivora" | grep -qE "__[a-z]+_chk@" || fail "kivora calls no fortified functions"
+grep -qx "StartupWMClass=$id" "$work/root/usr/share/applications/$id.desktop" ||
+  fail "the menu entry's StartupWMClass is not the application id"
 
 # The per-user archive, installed and removed in a fresh home with no root.
 home="$work/home"
@@ -61,6 +78,7 @@ for placed in .local/bin/kivora .local/share/applications/$id.desktop .local/sha
   [ -e "$home/$placed" ] || fail "install.sh did not place $placed"
 done
 [ -x "$home/.local/bin/kivora" ] || fail "the installed kivora is not executable"
+! tar -tzf "$archive" | grep installed-by >/dev/null || fail "the per-user archive carries the package manager's mark"
 grep -qx "Exec=\"$home/.local/bin/kivora\" %u" "$home/.local/share/applications/$id.desktop" ||
   fail "the installed entry does not start the installed copy: $(grep ^Exec "$home/.local/share/applications/$id.desktop")"
 handler="$(as_viewer xdg-mime query default x-scheme-handler/zelt)"

@@ -3,9 +3,9 @@ import { ConnectionMonitor } from './connectionMonitor';
 
 // A probe needs nothing but an answer: a bodiless request to the API host's root, whose status and
 // headers are not read.
-async function probeApiHost(): Promise<boolean> {
+async function probeApiHost(signal: AbortSignal): Promise<boolean> {
   try {
-    await fetch(config.apiHost, { method: 'HEAD', mode: 'no-cors', cache: 'no-store' });
+    await fetch(config.apiHost, { method: 'HEAD', mode: 'no-cors', cache: 'no-store', signal });
     return true;
   } catch {
     return false;

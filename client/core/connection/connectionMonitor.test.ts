@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { ConnectionMonitor } from './connectionMonitor';
+import { ConnectionMonitor, PROBE_TIMEOUT_MS } from './connectionMonitor';
 
 // A probe the test answers: each call waits until `answer(true | false)`.
 function controlledProbe() {
@@ -118,16 +118,56 @@ describe('the connection monitor', () => {
   it.each([
     [true, 'reachable', 0],
     [false, 'unreachable', 1],
-  ] as const)('a suspicion probes at once; a probe answered %s leaves it %s', async (answered, state, probesLater) => {
+  ] as const)(
+    'a suspicion probes at once; a probe answered %s leaves it %s',
+    async (answered, state, probesLater) => {
+      const { probe, answer } = controlledProbe();
+      const monitor = new ConnectionMonitor(probe);
+      monitor.suspect();
+      monitor.suspect();
+      expect(probe).toHaveBeenCalledTimes(1);
+      await answer(answered);
+      expect(monitor.state).toBe(state);
+      expect(monitor.reconnects).toBe(0);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(probe).toHaveBeenCalledTimes(1 + probesLater);
+    },
+  );
+
+  it('a probe discarded by a change of state leaves a next probe arranged while still unreachable', async () => {
     const { probe, answer } = controlledProbe();
     const monitor = new ConnectionMonitor(probe);
-    monitor.suspect();
-    monitor.suspect();
-    expect(probe).toHaveBeenCalledTimes(1);
-    await answer(answered);
-    expect(monitor.state).toBe(state);
-    expect(monitor.reconnects).toBe(0);
+    monitor.reportNoAnswer();
     await vi.advanceTimersByTimeAsync(1000);
-    expect(probe).toHaveBeenCalledTimes(1 + probesLater);
+    expect(probe).toHaveBeenCalledTimes(1);
+    // While the probe is under way the service answers a request, then is lost again: the probe
+    // arranged for the relapse comes due while the first one still runs.
+    monitor.reportAnswer();
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(probe).toHaveBeenCalledTimes(1);
+    await answer(true);
+    expect(monitor.state).toBe('unreachable');
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(probe).toHaveBeenCalledTimes(2);
+    await answer(true);
+    expect(monitor.state).toBe('reachable');
+  });
+
+  it('gives up a probe after 10 s, aborting it, and goes on probing', async () => {
+    const signals: AbortSignal[] = [];
+    const probe = vi.fn((signal: AbortSignal) => {
+      signals.push(signal);
+      return new Promise<boolean>(() => {});
+    });
+    const monitor = new ConnectionMonitor(probe);
+    monitor.reportNoAnswer();
+    await vi.advanceTimersByTimeAsync(1000 + PROBE_TIMEOUT_MS - 1);
+    expect(signals.map((signal) => signal.aborted)).toEqual([false]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(signals.map((signal) => signal.aborted)).toEqual([true]);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(probe).toHaveBeenCalledTimes(2);
+    expect(monitor.state).toBe('unreachable');
   });
 });

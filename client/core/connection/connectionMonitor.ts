@@ -5,13 +5,17 @@ export type ConnectionState = 'reachable' | 'unreachable';
 export const FIRST_PROBE_DELAY_MS = 1000;
 export const LONGEST_PROBE_DELAY_MS = 30_000;
 
+// A probe that has had no answer by then counts as none.
+export const PROBE_TIMEOUT_MS = 10_000;
+
 export const probeDelay = (failedProbes: number) =>
   Math.min(FIRST_PROBE_DELAY_MS * 2 ** failedProbes, LONGEST_PROBE_DELAY_MS);
 
 // Whether the service answers at all. Requests report what they got: no answer (network error,
 // refused, timeout) makes the service unreachable, any answer reachable again. While it is
-// unreachable the monitor probes it itself, with growing pauses, until one probe gets an answer.
-// `probe` resolves true when the service answered, whatever the status.
+// unreachable the monitor probes it itself, with growing pauses, until one probe gets an answer:
+// it always has a next probe arranged or under way. `probe` resolves true when the service
+// answered, whatever the status; it is given a signal that aborts it once it has taken too long.
 export class ConnectionMonitor {
   private current: ConnectionState = 'reachable';
   // Raised each time the service answers again after being unreachable.
@@ -25,7 +29,7 @@ export class ConnectionMonitor {
   private changes = 0;
   private readonly listeners = new Set<() => void>();
 
-  constructor(private readonly probe: () => Promise<boolean>) {}
+  constructor(private readonly probe: (signal: AbortSignal) => Promise<boolean>) {}
 
   get state(): ConnectionState {
     return this.current;
@@ -104,14 +108,14 @@ export class ConnectionMonitor {
     if (this.probing) return;
     this.probing = true;
     const startedAt = this.changes;
-    let answered: boolean;
-    try {
-      answered = await this.probe();
-    } catch {
-      answered = false;
-    }
+    const answered = await this.probeWithTimeout();
     this.probing = false;
-    if (startedAt !== this.changes) return;
+    if (startedAt !== this.changes) {
+      // The state changed while the probe was under way: its answer is stale, but a service still
+      // unreachable needs a next probe (one arranged meanwhile may have found this one running).
+      if (this.current === 'unreachable' && this.timer === undefined) this.scheduleProbe();
+      return;
+    }
     if (answered) {
       this.reportAnswer();
     } else if (this.current === 'reachable') {
@@ -119,6 +123,24 @@ export class ConnectionMonitor {
     } else {
       this.failedProbes++;
       this.scheduleProbe();
+    }
+  }
+
+  private async probeWithTimeout(): Promise<boolean> {
+    const abort = new AbortController();
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const timedOut = new Promise<boolean>((resolve) => {
+      timer = setTimeout(() => {
+        abort.abort();
+        resolve(false);
+      }, PROBE_TIMEOUT_MS);
+    });
+    try {
+      return await Promise.race([this.probe(abort.signal), timedOut]);
+    } catch {
+      return false;
+    } finally {
+      clearTimeout(timer);
     }
   }
 }

@@ -4,6 +4,7 @@ import type { WebSocketDelivery } from '../host/websocket';
 import { clearSession, storeGrant } from '../session/sessionGrant';
 import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
 import { quietConsole } from '../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../testing/recordingFetch';
 import { EventsConnector } from './eventsConnector';
 import {
   installFakeWebSocketService,
@@ -17,6 +18,9 @@ const host = fakeHostForEachTest();
 quietConsole();
 let ws: FakeWebSocketService;
 let connector: EventsConnector;
+// The service's answers to connection checks (HEAD requests).
+let requests: RecordedRequest[];
+const checks = () => requests.filter((r) => r.method === 'HEAD');
 
 // Lets every pending host answer and its follow-ups run (timers are fake, this is not).
 const settle = () => new Promise((resolve) => setImmediate(resolve));
@@ -29,6 +33,7 @@ const logLines = () => vi.mocked(console.log).mock.calls.map((call) => call.join
 beforeEach(async () => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
   ws = installFakeWebSocketService(host);
+  requests = installRecordingFetch();
   await storeGrant('tok-a', 'ref-a');
   connector = new EventsConnector();
 });
@@ -109,11 +114,6 @@ describe('events channel', () => {
   });
 
   it.each<[string, WebSocketDelivery, string]>([
-    [
-      'a close frame from the service',
-      { type: 'Close', data: { code: 1001, reason: 'going away' } },
-      'Close',
-    ],
     ['a failure text without the word', 'connection closed normally', 'connection closed normally'],
     [
       'a text message that mentions an error',
@@ -125,13 +125,55 @@ describe('events channel', () => {
     await connector.connectEvents(false);
     ws.deliver(1, delivery);
     await after(3000);
-
     expect(logLines().find((line) => line.startsWith('📩 Сообщение от сервера:'))).toContain(
       logged,
     );
     expect(ws.connects).toHaveLength(1);
     expect(ws.disconnects).toEqual([]);
     expect(connector.wsRef.current?.id).toBe(1);
+  });
+
+  it.each([1000, 1001, 1011])(
+    'a close frame with code %i from the service is logged and replaced 3 s later, once',
+    async (code) => {
+      await connector.connectEvents(false);
+      ws.deliver(1, { type: 'Close', data: { code, reason: 'bye' } });
+      ws.deliver(1, { type: 'Close', data: { code, reason: 'bye' } });
+      await settle();
+      expect(logLines()).toContain(
+        `📩 Сообщение от сервера: {"type":"Close","data":{"code":${code},"reason":"bye"}} Close {"code":${code},"reason":"bye"}`,
+      );
+      await after(3000);
+      expect(ws.connects).toHaveLength(2);
+      expect(connector.wsRef.current?.id).toBe(2);
+      await after(6000);
+      expect(ws.connects).toHaveLength(2);
+      // A close frame is the service's answer: the connection is not checked.
+      expect(checks()).toEqual([]);
+    },
+  );
+
+  it.each([
+    [
+      'without an answer checks the connection once per outage',
+      'Could not connect to 127.0.0.1: Connection refused',
+      1,
+    ],
+    ['refused by the service does not check it', 'Server rejected WebSocket handshake', 0],
+  ])('a connect that fails %s', async (_, failure, probes) => {
+    ws.failConnects(failure, failure, failure);
+    await connector.connectEvents(false);
+    for (let retry = 0; retry < 3; retry += 1) await after(3000);
+    expect(ws.connects).toHaveLength(4);
+    expect(connector.wsRef.current?.id).toBe(1);
+    expect(checks()).toHaveLength(probes);
+    // A new outage: a drop of the open channel, then a failed connect.
+    ws.failConnects(failure);
+    ws.drop(1);
+    await after(3000);
+    await after(3000);
+    expect(ws.connects).toHaveLength(6);
+    expect(checks()).toHaveLength(probes + 1);
   });
 
   describe('deliveries that overtake the connect answer', () => {

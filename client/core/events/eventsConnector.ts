@@ -8,16 +8,23 @@ import {
 } from '../host/websocket';
 import { SessionName } from '../persistence/storageKeys';
 import { readSessionValue } from '../session/sessionValues';
-import { describeDelivery, endsConnection, isFailureDelivery } from './deliveries';
+import {
+  connectGotAnswer,
+  describeDelivery,
+  endsConnection,
+  isFailureDelivery,
+} from './deliveries';
 import { errorText } from './errorText';
 import { eventsAddress, eventsHeaders } from './eventsAddress';
 import { EventsChannel, type EventsChannelRef } from './eventsChannel';
 
 const RECONNECT_DELAY_MS = 3000;
 
-// Keeps the signed-in viewer's events channel in `wsRef`: opens it with the viewer's token,
-// opens it again 3 s after a failure (and has the connection checked), and closes it for good when the viewer signs out, so that
-// no later viewer's watch data travels under an earlier viewer's token.
+// Keeps the signed-in viewer's events channel in `wsRef`: opens it with the viewer's token, opens
+// it again 3 s after a failure, a drop or a close from the service, and closes it for good when the
+// viewer signs out, so that no later viewer's watch data travels under an earlier viewer's token.
+// A channel lost without an answer from the service has the connection checked, once until the
+// channel opens again.
 export class EventsConnector {
   readonly wsRef: EventsChannelRef = { current: undefined };
   // Every connection opened here, with whether it has been given up.
@@ -30,6 +37,8 @@ export class EventsConnector {
   private reconnectTimer: ReturnType<typeof setTimeout> | undefined;
   // Raised by each close: an attempt begun before it keeps nothing it opens.
   private generation = 0;
+  // Whether the connection has been checked since the channel was last open.
+  private checked = false;
 
   async connectEvents(reconnect: boolean): Promise<void> {
     const generation = this.generation;
@@ -51,6 +60,7 @@ export class EventsConnector {
       } else {
         this.connections.set(id, { givenUp: false });
         this.wsRef.current = new EventsChannel(id);
+        this.checked = false;
         connection.reportAnswer();
         console.log('✅ WebSocket подключен');
       }
@@ -58,8 +68,9 @@ export class EventsConnector {
     } catch (error) {
       if (this.connecting === 0) this.early.clear();
       if (generation !== this.generation) return;
-      console.error('❌ Ошибка при подключении:', errorText(error));
-      connection.suspect();
+      const text = errorText(error);
+      console.error('❌ Ошибка при подключении:', text);
+      if (!connectGotAnswer(text)) this.checkConnection();
       this.scheduleReconnect();
     }
   }
@@ -108,13 +119,19 @@ export class EventsConnector {
       if (this.connecting > 0) this.early.set(id, [...(this.early.get(id) ?? []), delivery]);
       return;
     }
-    if (isFailureDelivery(delivery) && !opened.givenUp) {
+    if (endsConnection(delivery) && !opened.givenUp) {
       this.giveUp(id);
       this.scheduleReconnect();
+      // A drop may mean the service has gone; a close frame is its answer.
+      if (isFailureDelivery(delivery)) this.checkConnection();
     }
-    // A closed channel may mean the service has gone: the connection is checked.
-    if (endsConnection(delivery)) connection.suspect();
     console.log('📩 Сообщение от сервера:', ...describeDelivery(delivery));
+  }
+
+  private checkConnection(): void {
+    if (this.checked) return;
+    this.checked = true;
+    connection.suspect();
   }
 
   // Later deliveries of a connection given up are only logged. The host forgets a connection

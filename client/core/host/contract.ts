@@ -181,6 +181,10 @@ export interface HostCommands {
   // reports its progress as "updater://progress" events and completes once the new version is in place
   'updater.check': Query<PendingUpdate | null>;
   'updater.download_and_install': Operation<{ rid: number }, null>;
+  // a download in progress stops (its installation then fails), a found update is dropped
+  'updater.cancel': Operation<{ rid: number }, null>;
+  // the running version when this run follows an update's restart, else null
+  'updater.updated_to': Query<string | null>;
 
   // process
   'process.restart': Action;

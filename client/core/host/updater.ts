@@ -23,6 +23,13 @@ export async function downloadAndInstall(
   }
 }
 
+// Stops the download of `update`; the installation that waits on it then fails.
+export const cancelUpdate = (update: PendingUpdate) =>
+  invoke('updater.cancel', { rid: update.rid });
+
+// The version this run was restarted into by an update, or null.
+export const updatedTo = () => invoke('updater.updated_to');
+
 // Ends the process and starts the (new) executable with the same arguments.
 export const restartApp = () => invoke('process.restart');
 

@@ -1,5 +1,6 @@
 import { createSerialQueue } from '../persistence/serialQueue';
 import { SessionName } from '../persistence/storageKeys';
+import { forgetRefusedRefreshToken } from './refusedRefresh';
 import { endSessionGeneration, isCurrentSession, sessionGeneration } from './sessionGeneration';
 import { storeSessionValue } from './sessionValues';
 
@@ -14,9 +15,14 @@ const inOrder = createSerialQueue();
 
 // A full grant: the three values stored together, in this order. `generation` is the session the
 // grant was asked for; once that session has ended nothing is stored and the answer is false.
-export function storeGrant(accessToken: string, refreshToken: string, generation = sessionGeneration()): Promise<boolean> {
+export function storeGrant(
+  accessToken: string,
+  refreshToken: string,
+  generation = sessionGeneration(),
+): Promise<boolean> {
   return inOrder(async () => {
     if (!isCurrentSession(generation)) return false;
+    forgetRefusedRefreshToken();
     await storeSessionValue(SessionName.access, accessToken, ACCESS_LIFETIME);
     await storeSessionValue(SessionName.refresh, refreshToken, REFRESH_LIFETIME);
     await storeSessionValue(SessionName.refreshTime, String(Date.now()), REFRESH_TIME_LIFETIME);
@@ -24,7 +30,10 @@ export function storeGrant(accessToken: string, refreshToken: string, generation
   });
 }
 
-export function storeAccessToken(accessToken: string, generation = sessionGeneration()): Promise<boolean> {
+export function storeAccessToken(
+  accessToken: string,
+  generation = sessionGeneration(),
+): Promise<boolean> {
   return inOrder(async () => {
     if (!isCurrentSession(generation)) return false;
     await storeSessionValue(SessionName.access, accessToken, ACCESS_LIFETIME);
@@ -36,6 +45,7 @@ export function storeAccessToken(accessToken: string, generation = sessionGenera
 // session value and its copy is deleted.
 export function clearSession(): Promise<void> {
   endSessionGeneration();
+  forgetRefusedRefreshToken();
   return inOrder(async () => {
     await storeSessionValue(SessionName.access, '', -1);
     await storeSessionValue(SessionName.refresh, '', -1);
@@ -44,7 +54,9 @@ export function clearSession(): Promise<void> {
 }
 
 // A token answer holds a full grant when both tokens are non-empty texts.
-export function readGrant(body: unknown): { accessToken: string; refreshToken: string } | undefined {
+export function readGrant(
+  body: unknown,
+): { accessToken: string; refreshToken: string } | undefined {
   if (body === null || typeof body !== 'object') return undefined;
   const { accessToken, refreshToken } = body as Record<string, unknown>;
   if (typeof accessToken !== 'string' || typeof refreshToken !== 'string') return undefined;

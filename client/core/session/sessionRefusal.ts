@@ -1,5 +1,6 @@
 // What the client knows of a session the service refuses: `expired` once an authorised request
-// was refused and the token renewal failed too; `refusedAtStart` once "users/me" answered 403 at
+// was refused and the service refused the token renewal too (until an authorised request
+// succeeds again); `refusedAtStart` once "users/me" answered 403 at
 // start. The client never signs out by itself: the viewer is told and chooses.
 export interface SessionRefusal {
   expired: boolean;
@@ -25,6 +26,9 @@ export function subscribeSessionRefusal(listener: () => void): () => void {
 }
 
 export const markSessionExpired = () => change({ ...current, expired: true });
+
+// An authorised request has succeeded since: the session works again.
+export const clearSessionExpired = () => change({ ...current, expired: false });
 
 export const markSessionRefusedAtStart = () => change({ ...current, refusedAtStart: true });
 

@@ -4,14 +4,18 @@ import { openExternal } from '../host/opener';
 import { readGrant, storeGrant } from '../session/sessionGrant';
 import { cleanEmailCode } from './cleanEmailCode';
 
+// Sign-in requests carry no token: a session kept from before is not theirs to renew.
+const postWithoutSession = (path: string, body: unknown) =>
+  ApiClient.request(path, { method: 'POST', body, withoutSession: true });
+
 export const signInWithPassword = (username: string, password: string) =>
-  ApiClient.post('app2/auth/login', { username, password });
+  postWithoutSession('app2/auth/login', { username, password });
 
 export const requestEmailCode = (email: string) =>
-  ApiClient.post('app2/auth/email/send', { redirect: `${config.siteHost}/auth/email`, email });
+  postWithoutSession('app2/auth/email/send', { redirect: `${config.siteHost}/auth/email`, email });
 
 export const signInWithEmailCode = (code: string) =>
-  ApiClient.post('app2/auth/email/login', { code: cleanEmailCode(code) });
+  postWithoutSession('app2/auth/email/login', { code: cleanEmailCode(code) });
 
 // The site finishes the sign-in and hands the tokens back through an "auth" deep link.
 export const openBrowserSignIn = () =>

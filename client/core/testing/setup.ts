@@ -2,6 +2,7 @@ import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
 
 import { connection } from '../connection/connection';
+import { forgetRefusedRefreshToken } from '../session/refusedRefresh';
 import { forgetSessionRefusal } from '../session/sessionRefusal';
 
 afterEach(() => {
@@ -9,4 +10,5 @@ afterEach(() => {
   // A test whose service did not answer leaves no probe behind for the next one.
   connection.reportAnswer();
   forgetSessionRefusal();
+  forgetRefusedRefreshToken();
 });

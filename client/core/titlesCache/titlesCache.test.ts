@@ -137,4 +137,38 @@ describe('titles cache', () => {
     await mergeCachedTitles([title(8)]);
     expect(cachedIds()).toEqual([8]);
   });
+
+  // Ids match only as the same JSON value, whichever way the file is worked on: record by record
+  // (the written form) or read and written whole (any other form).
+  it.each([
+    ['record by record', (list: unknown[]) => JSON.stringify(list, null, 2)],
+    ['whole', (list: unknown[]) => JSON.stringify(list)],
+  ])('matches ids exactly when the file is worked on %s', async (_, form) => {
+    const numeric = { id: 5, name: 'number' };
+    const textual = { id: '5', name: 'text' };
+    const unnamed = { name: 'no id' };
+    host.files.set('animes.json', form([numeric, textual, unnamed]));
+    await mergeCachedTitles([
+      { id: '5', name: 'text again' },
+      { id: 7 },
+      { name: 'another without id' },
+    ] as never);
+    expect(host.readFile('animes.json')).toEqual([
+      { id: 7 },
+      { name: 'another without id' },
+      numeric,
+      textual,
+      unnamed,
+    ]);
+    await storeCachedTitle({ id: '5', name: 'text stored' } as never);
+    expect(host.readFile('animes.json')).toEqual([
+      { id: 7 },
+      { name: 'another without id' },
+      numeric,
+      unnamed,
+      { id: '5', name: 'text stored' },
+    ]);
+    expect(await findCachedTitle(5)).toEqual(numeric);
+    expect(await findCachedTitle(Number.NaN)).toBeUndefined();
+  });
 });

@@ -22,14 +22,27 @@ type CachedTitle = TitleRecord;
 const cacheOperations = createSerialQueue();
 
 const KEY = 'id';
-const idOf = (title: unknown) => Number(recordOf(title)[KEY]);
+
+// One id rule for every operation, the host's: ids match when they are the same JSON value ("5"
+// is not 5). A record whose id is missing, null, a list or an object matches no other.
+const keyOfValue = (value: unknown): string | undefined =>
+  typeof value === 'number' || typeof value === 'string' || typeof value === 'boolean'
+    ? JSON.stringify(value)
+    : undefined;
+const idOf = (title: unknown) => keyOfValue(recordOf(title)[KEY]);
+const hasId = (ids: Set<string>, title: unknown) => {
+  const id = idOf(title);
+  return id !== undefined && ids.has(id);
+};
+const idSet = (ids: (string | undefined)[]) =>
+  new Set(ids.filter((id): id is string => id !== undefined));
 
 // The performance measure of the latest merge, from its first request to the end of its write.
 const MERGE_MEASURE = 'title-cache merge';
 
 // The ids in the file while it is the version named: a merge then sends only the new records.
 interface KnownFile {
-  ids: Set<number>;
+  ids: Set<string>;
   version: string;
 }
 let known: KnownFile | null = null;
@@ -63,7 +76,7 @@ async function knownFile(): Promise<KnownFile | null> {
   if (known) return known;
   try {
     const answer = await readJsonListKeys(CacheFile.titles, KEY);
-    known = answer && { ids: new Set(answer.keys.map(Number)), version: answer.version };
+    known = answer && { ids: idSet(answer.keys.map(keyOfValue)), version: answer.version };
   } catch {
     known = null;
   }
@@ -79,12 +92,12 @@ async function writeWhole(list: CachedTitle[]): Promise<void> {
 // Puts the records not yet in the file before the others, sending only them; false when the file
 // is not the one whose ids are known (nothing written).
 async function prependNew(file: KnownFile, titles: CachedTitle[]): Promise<boolean> {
-  const added = titles.filter((title) => !file.ids.has(idOf(title)));
+  const added = titles.filter((title) => !hasId(file.ids, title));
   known = null;
   try {
     const version = await prependToJsonList(CacheFile.titles, listText(added), file.version);
     if (version === null) return false;
-    known = { ids: new Set([...added.map(idOf), ...file.ids]), version };
+    known = { ids: idSet([...added.map(idOf), ...file.ids]), version };
     if (added.length > 0) console.log('Данные сохранены!');
   } catch (error) {
     console.error('Ошибка сохранения:', error);
@@ -100,15 +113,15 @@ async function merge(titles: CachedTitle[]): Promise<void> {
     if (await prependNew(file, titles)) return;
   }
   const cached = await readCache();
-  const ids = new Set(cached.map(idOf));
-  await writeWhole([...titles.filter((title) => !ids.has(idOf(title))), ...cached]);
+  const ids = idSet(cached.map(idOf));
+  await writeWhole([...titles.filter((title) => !hasId(ids, title)), ...cached]);
 }
 
 export function findCachedTitle(id: number): Promise<CachedTitle | undefined> {
   return cacheOperations(async () => {
-    if (Number.isNaN(Number(id))) return undefined;
+    if (!Number.isFinite(id)) return undefined;
     try {
-      const text = await findJsonListRecord(CacheFile.titles, KEY, Number(id));
+      const text = await findJsonListRecord(CacheFile.titles, KEY, id);
       return text === null ? undefined : (JSON.parse(text) as CachedTitle);
     } catch (error) {
       logLoadError(error);
@@ -127,7 +140,7 @@ export function storeCachedTitle(title: CachedTitle | null | undefined): Promise
       const put = await putLastInJsonList(CacheFile.titles, KEY, listText([title]));
       if (put) {
         if (before?.version === put.previous) {
-          known = { ids: new Set([...before.ids, idOf(title)]), version: put.version };
+          known = { ids: idSet([...before.ids, idOf(title)]), version: put.version };
         }
         console.log('Данные сохранены!');
         return;
@@ -135,7 +148,8 @@ export function storeCachedTitle(title: CachedTitle | null | undefined): Promise
     } catch {
       // a missing or unreadable file is read and written whole below
     }
-    const list = (await readCache()).filter((cached) => idOf(cached) !== idOf(title));
+    const replaced = idSet([idOf(title)]);
+    const list = (await readCache()).filter((cached) => !hasId(replaced, cached));
     await writeWhole([...list, title]);
   });
 }

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import type { PendingUpdate } from '../host/contract';
 import { UPDATE_PROGRESS_EVENT } from '../host/updater';
@@ -64,7 +64,7 @@ describe('UpdateOverlay', () => {
     expect(console.error).toHaveBeenCalledWith('ch', new Error('offline'));
   });
 
-  it('walks the four steps with one download row however many chunks arrive, then restarts', async () => {
+  it('names the version, shows the download in МБ, ticks each step once it is over, then restarts', async () => {
     let finish: (value: null) => void = () => {};
     answerUpdater(
       () => Promise.resolve(offered),
@@ -72,26 +72,29 @@ describe('UpdateOverlay', () => {
     );
     render(<UpdateOverlay>page</UpdateOverlay>);
     await waitFor(() => expect(rows()).toEqual([{ text: 'Найдено обновление...', done: false }]));
+    expect(screen.getByText('Обновление до версии 0.6.0')).toBeTruthy();
     expect(screen.queryByText('page')).toBeNull();
     expect(console.log).toHaveBeenCalledWith(
       'found update 0.6.0 from 2026-12-01T10:00:00Z with notes Новые серии',
     );
     await waitFor(() => expect(host.listenedEvents()).toContain(UPDATE_PROGRESS_EVENT));
 
-    progress('Started', { contentLength: 4096 });
-    expect(console.log).toHaveBeenCalledWith('started downloading 4096 bytes');
-    expect(rows()).toEqual([
+    progress('Started', { contentLength: 8 * 1024 * 1024 });
+    expect(console.log).toHaveBeenCalledWith('started downloading 8388608 bytes');
+    const downloading = [
       { text: 'Загрузка обновления...', done: false },
       { text: 'Найдено обновление', done: true },
-    ]);
-    for (let i = 0; i < 5; i++) progress('Progress', { chunkLength: 1024 });
+    ];
+    expect(rows()).toEqual(downloading);
+    for (let i = 0; i < 5; i++) progress('Progress', { chunkLength: 512 * 1024 });
     // Another update's progress is not ours.
     act(() => host.emit(UPDATE_PROGRESS_EVENT, { rid: 99, event: 'Finished', data: {} }));
-    expect(rows()).toEqual([
-      { text: 'Обновление загружено...', done: false },
-      { text: 'Найдено обновление', done: true },
-      { text: 'Загрузка обновления', done: true },
-    ]);
+    expect(rows()).toEqual(downloading);
+    const bar = screen.getByRole('progressbar', { name: 'Загрузка обновления' });
+    expect(bar.getAttribute('aria-valuenow')).toBe('31');
+    expect(bar.getAttribute('aria-valuetext')).toBe('2,5 из 8,0 МБ');
+    expect(screen.getByText('2,5 из 8,0 МБ')).toBeTruthy();
+
     progress('Finished', {});
     expect(rows()).toEqual([
       { text: 'Установка обновления...', done: false },
@@ -99,6 +102,9 @@ describe('UpdateOverlay', () => {
       { text: 'Загрузка обновления', done: true },
       { text: 'Обновление загружено', done: true },
     ]);
+    expect(screen.queryByRole('progressbar', { name: 'Загрузка обновления' })).toBeNull();
+    // Installing takes a moment and is not interrupted.
+    expect(screen.queryByRole('button')).toBeNull();
     expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
     await act(async () => finish(null));
     await waitFor(() =>
@@ -109,23 +115,79 @@ describe('UpdateOverlay', () => {
     });
   });
 
-  it('names a failure in Russian and offers a way back to the running version', async () => {
+  it('marks the step that failed and ticks nothing after it', async () => {
+    let fail: (error: Error) => void = () => {};
     answerUpdater(
       () => Promise.resolve(offered),
-      () => Promise.reject(new Error('Подпись обновления не совпадает с пакетом')),
+      () => new Promise((_, reject) => (fail = reject)),
     );
     render(<UpdateOverlay>page</UpdateOverlay>);
-    expect((await screen.findByRole('alert')).textContent).toBe(
-      'Не удалось установить обновление 0.6.0: Подпись обновления не совпадает с пакетом',
+    await waitFor(() => expect(host.listenedEvents()).toContain(UPDATE_PROGRESS_EVENT));
+    progress('Started', { contentLength: null });
+    progress('Progress', { chunkLength: 300 * 1024 });
+    // Without a length the amount is told alone and the bar has no value.
+    expect(screen.getByText('0,3 МБ')).toBeTruthy();
+    expect(
+      screen
+        .getByRole('progressbar', { name: 'Загрузка обновления' })
+        .getAttribute('aria-valuenow'),
+    ).toBeNull();
+    await act(async () =>
+      fail(new Error('Загрузка обновления прервалась: получено 0,3 из 0,8 МБ')),
     );
-    expect(rows()[0]).toEqual({ text: 'Найдено обновление...', done: false });
-    // The failed step stops turning and shows a cross.
+    await screen.findByRole('alert');
+    expect(rows()).toEqual([
+      { text: 'Загрузка обновления', done: false },
+      { text: 'Найдено обновление', done: true },
+    ]);
+    expect(document.querySelector('.update-step.failed')?.textContent).toBe(
+      'closeЗагрузка обновления',
+    );
     expect(screen.queryByRole('progressbar')).toBeNull();
-    expect(document.querySelector('.update-step.failed .material-symbols-rounded')?.textContent).toBe('close');
-    expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
-    fireEvent.click(screen.getByRole('button', { name: 'Продолжить с версией 0.5.3' }));
-    expect(screen.getByText('page')).toBeTruthy();
-    expect(rows()).toEqual([]);
+  });
+
+  it('goes back to the running version at any moment of the download, cancelling it', async () => {
+    for (const leave of ['button', 'Escape'] as const) {
+      let fail: (error: Error) => void = () => {};
+      answerUpdater(
+        () => Promise.resolve(offered),
+        () => new Promise((_, reject) => (fail = reject)),
+      );
+      const { unmount } = render(<UpdateOverlay>page</UpdateOverlay>);
+      await waitFor(() => expect(host.listenedEvents()).toContain(UPDATE_PROGRESS_EVENT));
+      progress('Started', { contentLength: 1024 * 1024 });
+      progress('Progress', { chunkLength: 1024 });
+      if (leave === 'button') {
+        fireEvent.click(screen.getByRole('button', { name: 'Продолжить с версией 0.5.3' }));
+      } else {
+        fireEvent.keyDown(window, { key: 'Escape' });
+      }
+      expect(screen.getByText('page')).toBeTruthy();
+      expect(host.commands.find((c) => c.command === 'updater.cancel')?.args).toEqual({ rid: 4 });
+      // The cancelled download's failure neither brings the screen back nor restarts.
+      await act(async () => fail(new Error('Загрузка обновления отменена')));
+      expect(screen.getByText('page')).toBeTruthy();
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(host.commands.some((c) => c.command === 'process.restart')).toBe(false);
+      unmount();
+      host.commands.length = 0;
+    }
+  });
+
+  it('says which version it was updated to after the restart, for a few seconds', async () => {
+    vi.useFakeTimers();
+    try {
+      const original = window.kivoraHost!.invoke;
+      window.kivoraHost!.invoke = (command: string, args: Record<string, unknown> = {}) =>
+        command === 'updater.updated_to' ? Promise.resolve('0.6.0') : original(command, args);
+      render(<UpdateOverlay>page</UpdateOverlay>);
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      expect(screen.getByRole('status').textContent).toBe('Обновлено до версии 0.6.0');
+      await act(() => vi.advanceTimersByTimeAsync(6000));
+      expect(screen.queryByRole('status')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('leaves a copy the viewer cannot replace to the system: names the version, downloads nothing', async () => {
@@ -150,23 +212,6 @@ describe('UpdateOverlay', () => {
     );
     render(<UpdateOverlay>page</UpdateOverlay>);
     await screen.findByRole('status');
-    fireEvent.keyDown(window, { key: 'Escape' });
-    expect(screen.getByText('page')).toBeTruthy();
-  });
-
-  it('Escape leaves a failed update as its button does, and nothing before the failure', async () => {
-    let fail: (error: Error) => void = () => {};
-    answerUpdater(
-      () => Promise.resolve(offered),
-      () => new Promise((_, reject) => (fail = reject)),
-    );
-    render(<UpdateOverlay>page</UpdateOverlay>);
-    await waitFor(() => expect(rows()).toHaveLength(1));
-    fireEvent.keyDown(window, { key: 'Escape' });
-    expect(screen.queryByText('page')).toBeNull();
-
-    await act(async () => fail(new Error('нет сети')));
-    await screen.findByRole('alert');
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.getByText('page')).toBeTruthy();
   });

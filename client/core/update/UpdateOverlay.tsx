@@ -5,13 +5,11 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 
 import type { PendingUpdate } from '../host/contract';
-import { checkForUpdate, downloadAndInstall, restartApp } from '../host/updater';
-import { Logo } from '../signIn/Logo';
-import { Icon } from '../ui/Icon';
-import { Spinner } from '../ui/Spinner';
-import { useEscapeKey } from '../ui/useEscapeKey';
+import { cancelUpdate, checkForUpdate, downloadAndInstall, restartApp } from '../host/updater';
 import { PackageManagerNotice } from './PackageManagerNotice';
-import { foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
+import { UpdatedNotice } from './UpdatedNotice';
+import { UpdateScreen } from './UpdateScreen';
+import { cancellable, foundSteps, stepsAfter, type UpdateSteps } from './updateSteps';
 
 interface Updating {
   update: PendingUpdate;
@@ -23,12 +21,14 @@ const errorText = (error: unknown) => (error instanceof Error ? error.message : 
 
 // Checks once per start for a newer version; when one is found, shows the update screen in
 // place of `children` while it is downloaded, verified and installed, then restarts into it.
-// After a failure the screen names it and offers a way back to the running version; the next
-// start checks again. A copy the viewer cannot replace only names the new version until they go on.
+// Until the installation starts, and after a failure, the viewer may go back to the running
+// version (a download in progress is cancelled); the next start checks again. A copy the system's
+// packages update only names the new version until they go on.
 export function UpdateOverlay({ children }: { children: ReactNode }) {
   const [updating, setUpdating] = useState<Updating | null>(null);
   const [systemUpdate, setSystemUpdate] = useState<string | null>(null);
   const checked = useRef(false);
+  const abandoned = useRef(false);
 
   useEffect(() => {
     if (checked.current) return;
@@ -63,8 +63,13 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
             ),
           );
         });
+        if (abandoned.current) return;
         await restartApp();
       } catch (error) {
+        if (abandoned.current) {
+          console.log(`update ${found.version} cancelled: ${errorText(error)}`);
+          return;
+        }
         console.error('Обновление не установлено:', error);
         setUpdating((current) => current && { ...current, failure: errorText(error) });
       }
@@ -74,38 +79,23 @@ export function UpdateOverlay({ children }: { children: ReactNode }) {
   if (systemUpdate) {
     return <PackageManagerNotice version={systemUpdate} onContinue={() => setSystemUpdate(null)} />;
   }
-  if (!updating) return children;
-  return <UpdateScreen {...updating} onBack={() => setUpdating(null)} />;
-}
-
-function UpdateScreen({ update, steps, failure, onBack }: Updating & { onBack: () => void }) {
-  // Escape does what the failure's button does.
-  useEscapeKey(!!failure, onBack);
-  return (
-    <div className="update-screen">
-      <Logo />
-      <div className="update-steps">
-        <p className={`update-step ${failure ? 'failed' : 'current'}`}>
-          {failure ? <Icon name="close" /> : <Spinner />}
-          {steps.status}...
-        </p>
-        {steps.done.map((step, index) => (
-          <p className="update-step done" key={index}>
-            <Icon name="check" />
-            {step}
-          </p>
-        ))}
-      </div>
-      {failure && (
-        <>
-          <p className="update-failure" role="alert">
-            Не удалось установить обновление {update.version}: {failure}
-          </p>
-          <button className="update-back" type="button" onClick={onBack}>
-            Продолжить с версией {update.currentVersion}
-          </button>
-        </>
-      )}
-    </div>
-  );
+  if (!updating) {
+    return (
+      <>
+        {children}
+        <UpdatedNotice />
+      </>
+    );
+  }
+  const goBack = () => {
+    if (!updating.failure) {
+      abandoned.current = true;
+      cancelUpdate(updating.update).catch((error: unknown) =>
+        console.error('Загрузку обновления не удалось отменить:', error),
+      );
+    }
+    setUpdating(null);
+  };
+  const canGoBack = !!updating.failure || cancellable(updating.steps);
+  return <UpdateScreen {...updating} onBack={canGoBack ? goBack : null} />;
 }

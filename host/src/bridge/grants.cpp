@@ -48,7 +48,7 @@ constexpr auto kOperations = std::to_array<Operation>({
     {"opener.open_url", true}, {"opener.open_path", true}, {"opener.reveal_item_in_dir", true},
     // self-update
     {"updater.check", true}, {"updater.download_and_install", true}, {"updater.download", false},
-    {"updater.install", false},
+    {"updater.install", false}, {"updater.cancel", true}, {"updater.updated_to", true},
     // WebSocket
     {"websocket.connect", true}, {"websocket.send", true}, {"websocket.disconnect", true},
     // deep links

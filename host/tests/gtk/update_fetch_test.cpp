@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kivora::gtk {
 namespace {
@@ -52,7 +54,13 @@ class LoopbackServer {
     thread_.join();
     ::close(listener_);
   }
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/update/package.tar.gz"; }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return origin() + "/update/package.tar.gz"; }
+  // The request heads received so far, in order.
+  std::vector<std::string> heads() const {
+    std::lock_guard lock(heads_mutex_);
+    return heads_;
+  }
 
  private:
   void serve() {
@@ -66,6 +74,10 @@ class LoopbackServer {
         if (got <= 0) break;
         head.append(buffer, static_cast<size_t>(got));
       }
+      {
+        std::lock_guard lock(heads_mutex_);
+        heads_.push_back(head);
+      }
       behaviour_(fd, stopping_);
       ::close(fd);
     }
@@ -75,6 +87,8 @@ class LoopbackServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_ = false;
+  mutable std::mutex heads_mutex_;
+  std::vector<std::string> heads_;
   std::thread thread_;
 };
 
@@ -85,12 +99,12 @@ struct Outcome {
   std::chrono::steady_clock::duration took{};
 };
 
-Outcome fetch(const LoopbackServer& server, const update::DownloadLimits& limits) {
+Outcome fetch(const UpdateFile& file, const update::DownloadLimits& limits) {
   SoupSession* session = soup_session_new();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   Outcome outcome;
   const auto start = std::chrono::steady_clock::now();
-  fetch_update_file(session, server.address(), limits,
+  fetch_update_file(session, file, limits,
                     {[](guint status, std::optional<std::uint64_t>) {
                        return status == SOUP_STATUS_OK ? Result<Done>::success({})
                                                        : Result<Done>::failure("status " + std::to_string(status));
@@ -168,7 +182,7 @@ TEST(UpdateFetch, MisbehavingServersEndWithTheirReason) {
   };
   for (const auto& c : cases) {
     LoopbackServer server(c.behaviour);
-    const Outcome outcome = fetch(server, c.limits);
+    const Outcome outcome = fetch({server.address(), true}, c.limits);
     ASSERT_TRUE(outcome.finished) << c.what;
     if (c.reason == nullptr) {
       EXPECT_EQ(outcome.error, "") << c.what;
@@ -181,6 +195,58 @@ TEST(UpdateFetch, MisbehavingServersEndWithTheirReason) {
     }
     EXPECT_LT(outcome.took, c.limits.deadline + 2s) << c.what;
   }
+}
+
+TEST(UpdateFetch, RedirectsAreFollowedOnlyToProtectedAddresses) {
+  const update::DownloadLimits limits{64 * 1024, 5s, 0, 2s};
+  struct Case {
+    const char* what;
+    const char* location;  // a path is on the same server
+    bool loopback_http;
+    const char* reason;  // part of the error; nullptr when the redirect is followed
+  };
+  const Case cases[] = {
+      {"on the same loopback server in a development build", "/update/moved.json", true, nullptr},
+      {"to plain http elsewhere", "http://192.0.2.1/update/manifest.json", true, "незащищённый адрес"},
+      {"to loopback http in a release build", "/update/moved.json", false, "незащищённый адрес"},
+      {"to another scheme", "ftp://127.0.0.1/manifest.json", true, "незащищённый адрес"},
+  };
+  for (const auto& c : cases) {
+    std::atomic<int> served = 0;
+    LoopbackServer server([&](int fd, auto&) {
+      if (served++ == 0)
+        send_text(fd, std::string("HTTP/1.1 302 Found\r\nLocation: ") + c.location + "\r\nContent-Length: 0\r\n\r\n");
+      else
+        send_text(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\npp");
+    });
+    const Outcome outcome = fetch({server.address(), c.loopback_http, "application/json"}, limits);
+    ASSERT_TRUE(outcome.finished) << c.what;
+    const auto heads = server.heads();
+    if (c.reason == nullptr) {
+      EXPECT_EQ(outcome.error, "") << c.what;
+      EXPECT_EQ(outcome.body, "pp") << c.what;
+      ASSERT_EQ(heads.size(), 2u) << c.what;
+      EXPECT_EQ(heads[1].rfind("GET /update/moved.json ", 0), 0u) << c.what << ": " << heads[1];
+      EXPECT_NE(heads[1].find("Accept: application/json\r\n"), std::string::npos) << c.what << ": " << heads[1];
+    } else {
+      EXPECT_NE(outcome.error.find(c.reason), std::string::npos) << c.what << ": " << outcome.error;
+      EXPECT_EQ(outcome.body, "") << c.what;
+      EXPECT_EQ(heads.size(), 1u) << c.what;
+    }
+    ASSERT_FALSE(heads.empty()) << c.what;
+    EXPECT_NE(heads[0].find("Accept: application/json\r\n"), std::string::npos) << c.what << ": " << heads[0];
+  }
+}
+
+TEST(UpdateFetch, EndlessRedirectsEnd) {
+  LoopbackServer server([](int fd, auto&) {
+    send_text(fd, "HTTP/1.1 302 Found\r\nLocation: /update/again\r\nContent-Length: 0\r\n\r\n");
+  });
+  const Outcome outcome = fetch({server.address(), true}, {64 * 1024, 5s, 0, 2s});
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_NE(outcome.error.find("слишком много раз"), std::string::npos) << outcome.error;
+  EXPECT_EQ(server.heads().size(), 6u);
+  EXPECT_EQ(server.heads()[0].find("Accept:"), std::string::npos);
 }
 
 }  // namespace

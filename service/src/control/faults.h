@@ -1,6 +1,6 @@
 #pragma once
-// Failures injected through the test-control API: per route, a delay, a status, a malformed body
-// or a body trickled at a slow rate, optionally for a limited number of requests.
+// Failures injected through the test-control API: per route, a delay, a status, a malformed body,
+// a body sent in pieces or trickled at a slow rate, optionally for a limited number of requests.
 
 #include <optional>
 #include <string>
@@ -17,6 +17,8 @@ struct Fault {
   std::optional<std::string> body;  // replaces the answer's body when set
   int remaining = -1;      // requests left to affect; -1 for no limit
   int bytes_per_second = 0;  // above 0: the body goes at this rate until the faults are removed
+  int piece_bytes = 0;     // when set, the body goes out in pieces of this size…
+  int piece_ms = 0;        // …one every this many milliseconds
 };
 
 class Faults {

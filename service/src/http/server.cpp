@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "http/pieces.h"
 #include "http/trickle.h"
 
 namespace kivora::service {
@@ -256,7 +257,14 @@ void HttpServer::handle(SoupServerMessage* msg) {
   }
   int rate = fault ? fault->bytes_per_second : 0;
   if (!fault || fault->delay_ms <= 0) {
-    answer(msg, response, service_, logged, rate);
+    if (rate > 0) {
+      answer(msg, response, service_, logged, rate);
+      return;
+    }
+    if (logged) service_.requests().set_status(logged, response.status);
+    write_response(msg, response);
+    if (fault && fault->piece_bytes > 0 && !response.cut_at)
+      send_in_pieces(msg, static_cast<size_t>(fault->piece_bytes), static_cast<unsigned>(fault->piece_ms));
     return;
   }
   soup_server_message_pause(msg);

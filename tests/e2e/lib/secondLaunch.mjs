@@ -49,7 +49,7 @@ const runsIn = (pid, home) => {
 export function appWindowPids(app) {
   let ids = '';
   try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--class', '^Kivora$'], { encoding: 'utf8' });
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--class', '^net\\.kivora\\.papp$'], { encoding: 'utf8' });
   } catch {
     // xdotool ends with a failure when no window matches
   }

@@ -1,16 +1,18 @@
 // The self-update journeys: an installed copy of the app, the build's update key, the stand-in's
 // update requests and the processes of one executable.
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
+import { readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { buildDir } from './app.mjs';
 import { openSession } from './webdriver.mjs';
 import { requests } from './requestLog.mjs';
 
-// Installs the built app under `prefix` the way a package would; answers its executable.
-export function installApp(prefix) {
+// Installs the built app under `prefix` as the per-user archive does, or with the Debian
+// package's mark of a package-manager install; answers its executable.
+export function installApp(prefix, { packageManager = false } = {}) {
   execFileSync('cmake', ['--install', buildDir, '--prefix', prefix, '--strip'], { stdio: 'ignore' });
+  if (!packageManager) rmSync(join(prefix, 'share', 'kivora'), { recursive: true, force: true });
   return join(prefix, 'bin', 'kivora');
 }
 

@@ -76,7 +76,11 @@ int run_app(int argc, char** argv) {
   if (sodium_init() < 0) fail_to_start("no random source");
   const auto data_dir = app_data_dir();
   if (!data_dir) fail_to_start("no application data folder");
+  // One application id everywhere: the Wayland app_id and the X11 class both name the desktop
+  // entry, so the shell ties the window to its menu entry and icon.
+  g_set_prgname(std::string(kBundleIdentifier).c_str());
   gtk_init(&argc, &argv);
+  gdk_set_program_class(std::string(kBundleIdentifier).c_str());
 
   std::vector<std::string> own_origins{kAppOrigin};
   if (options.dev_server) own_origins.emplace_back(kDevServer);

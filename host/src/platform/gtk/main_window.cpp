@@ -60,6 +60,7 @@ MainWindow::MainWindow(WebKitWebView* view, std::filesystem::path geometry_file,
 }
 
 MainWindow::~MainWindow() {
+  if (settle_source_ != 0) g_source_remove(settle_source_);
   if (last_press_ != nullptr) gdk_event_free(last_press_);
 }
 
@@ -77,25 +78,41 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWind
 
 gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, MainWindow* self) {
   self->state_ = event->new_window_state;
-  self->borders_.set_active((self->state_ & kNotNormal) == 0);
+  const bool normal = (self->state_ & kNotNormal) == 0;
+  self->borders_.set_active(normal);
+  self->normal_.state_changed(normal);
+  self->settle_later();
   self->emit_("window://state", {{"maximized", (self->state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0},
                                  {"fullscreen", (self->state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0}});
   return FALSE;
 }
 
 gboolean MainWindow::on_configure(GtkWidget*, GdkEventConfigure*, MainWindow* self) {
-  if ((self->state_ & kNotNormal) == 0) {
-    WindowRect& rect = self->normal_rect_;
-    gtk_window_get_position(GTK_WINDOW(self->window_), &rect.x, &rect.y);
-    gtk_window_get_size(GTK_WINDOW(self->window_), &rect.width, &rect.height);
-  }
+  WindowRect rect;
+  gtk_window_get_position(GTK_WINDOW(self->window_), &rect.x, &rect.y);
+  gtk_window_get_size(GTK_WINDOW(self->window_), &rect.width, &rect.height);
+  self->normal_.configured(rect);
+  self->settle_later();
   return FALSE;
+}
+
+// The window system's events wait in GDK's queue, which is served before any idle source: the
+// idle runs once the state change that goes with a new size has been seen too.
+void MainWindow::settle_later() {
+  if (settle_source_ == 0) settle_source_ = g_idle_add(G_SOURCE_FUNC(on_settled), this);
+}
+
+gboolean MainWindow::on_settled(MainWindow* self) {
+  self->settle_source_ = 0;
+  self->normal_.settle();
+  return G_SOURCE_REMOVE;
 }
 
 void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
   // Full screen is never restored; a window closed maximised opens maximised over its last normal geometry.
-  if (self->normal_rect_.width > 0) {
-    const WindowGeometry geometry{self->normal_rect_, (self->state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0};
+  self->normal_.settle();
+  if (self->normal_.rect().width > 0) {
+    const WindowGeometry geometry{self->normal_.rect(), (self->state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0};
     if (auto written = write_geometry_file(self->geometry_file_, geometry); !written.ok()) {
       std::cerr << "could not keep the window's geometry: " << written.error() << std::endl;
     }
@@ -108,7 +125,7 @@ void MainWindow::restore_geometry() {
   if (!saved) return;
   const auto geometry = restored_geometry(*saved, monitor_work_areas(), kWindowWidth, kWindowHeight);
   if (!geometry) return;
-  normal_rect_ = geometry->rect;
+  normal_ = NormalGeometry(geometry->rect);
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_default_size(window, geometry->rect.width, geometry->rect.height);
   gtk_window_move(window, geometry->rect.x, geometry->rect.y);

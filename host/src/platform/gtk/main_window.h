@@ -9,7 +9,7 @@
 
 #include "bridge/dispatcher.h"
 #include "platform/gtk/resize_borders.h"
-#include "window/window_geometry.h"
+#include "window/normal_geometry.h"
 
 namespace kivora::gtk {
 
@@ -30,6 +30,9 @@ class MainWindow {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, MainWindow* self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, MainWindow* self);
   static void on_destroy(GtkWidget*, MainWindow* self);
+  static gboolean on_settled(MainWindow* self);
+
+  void settle_later();
 
   void restore_geometry();
 
@@ -41,7 +44,8 @@ class MainWindow {
   ResizeBorders borders_;
   std::filesystem::path geometry_file_;
   bridge::EventEmitter emit_;
-  WindowRect normal_rect_;  // the last size and position while neither maximised nor full screen
+  NormalGeometry normal_;
+  guint settle_source_ = 0;
   GdkEvent* last_press_ = nullptr;
   GdkWindowState state_ = static_cast<GdkWindowState>(0);
 };

@@ -2,7 +2,7 @@
 // Fetches a file from the update host (manifest or package) and hands its body on piece by piece
 // as it arrives, within download limits (size, deadline, rate): a server that trickles, never
 // ends or sends too much is cut off with the limit's reason instead of being waited on or held in
-// memory.
+// memory, and a redirect away from a protected address is refused before it is followed.
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,8 +24,17 @@ struct BodyHandlers {
   std::function<void(const Result<Done>& outcome)> finished;
 };
 
-// Starts a GET of `address` on `session`; everything after happens on the main loop.
-void fetch_update_file(SoupSession* session, const std::string& address, const update::DownloadLimits& limits,
-               BodyHandlers handlers);
+// What to fetch. Redirects are followed only to addresses the update may come from: https, or http
+// on a loopback host when `loopback_http` (development builds).
+struct UpdateFile {
+  std::string address;
+  bool loopback_http = false;
+  const char* accept = nullptr;  // the Accept header, when the answer's type matters
+};
+
+// Starts a GET of the file on `session`; everything after happens on the main loop. Cancelling
+// `cancellable` (when given) ends the fetch with the reason "Загрузка обновления отменена".
+void fetch_update_file(SoupSession* session, const UpdateFile& file, const update::DownloadLimits& limits,
+                       BodyHandlers handlers, GCancellable* cancellable = nullptr);
 
 }  // namespace kivora::gtk

@@ -12,8 +12,8 @@
 #include "update/installer.h"
 #include "update/package.h"
 #include "update/package_file.h"
+#include "update/install_kind.h"
 #include "update/update_address.h"
-#include "update/replaceable.h"
 
 namespace kivora::gtk {
 
@@ -26,7 +26,9 @@ namespace {
 constexpr const char* kTarget = "linux";
 
 const update::DownloadLimits kManifestLimits{update::kMaxManifestBytes, 60s, 0, 30s};
-const update::DownloadLimits kPackageLimits{update::kMaxPackageBytes, 30min, 16 * 1024, 30s};
+// A mirror that keeps just above the floor must still not hold the viewer: the rest of an
+// announced package may take at most a few minutes at the rate so far.
+const update::DownloadLimits kPackageLimits{update::kMaxPackageBytes, 30min, 16 * 1024, 30s, 5min};
 
 std::string machine() {
   utsname name{};
@@ -90,12 +92,27 @@ UpdateService::UpdateService(std::string update_host, std::string public_key, st
   soup_session_remove_feature_by_type(session_, SOUP_TYPE_CONTENT_DECODER);
 }
 
-UpdateService::~UpdateService() { g_object_unref(session_); }
+UpdateService::~UpdateService() {
+  for (auto& [rid, cancellable] : downloading_) g_object_unref(cancellable);
+  g_object_unref(session_);
+}
 
 void UpdateService::register_operations(bridge::Dispatcher& dispatcher) {
   dispatcher.add_operation("updater.check", [this](const Json&, const Reply& reply) { check(reply); });
   dispatcher.add_operation("updater.download_and_install",
                            [this](const Json& args, const Reply& reply) { download_and_install(args, reply); });
+  dispatcher.add_operation("updater.cancel", [this](const Json& args, const Reply& reply) {
+    cancel(bridge::argument<long long>(args, "rid"));
+    reply.ok();
+  });
+  dispatcher.add_operation("updater.updated_to", [this](const Json&, const Reply& reply) {
+    reply.ok(after_update_ ? Json(std::string(kVersion)) : Json(nullptr));
+  });
+}
+
+void UpdateService::cancel(long long rid) {
+  pending_.erase(rid);
+  if (auto found = downloading_.find(rid); found != downloading_.end()) g_cancellable_cancel(found->second);
 }
 
 void UpdateService::check(const Reply& reply) {
@@ -107,7 +124,7 @@ void UpdateService::check(const Reply& reply) {
   auto text = std::make_shared<std::string>();
   auto status = std::make_shared<guint>(0);
   fetch_update_file(
-      session_, address, kManifestLimits,
+      session_, {address, !kReleaseBuild, "application/json"}, kManifestLimits,
       {[status](guint answered, std::optional<std::uint64_t>) {
          *status = answered;
          if (answered == SOUP_STATUS_OK || answered == SOUP_STATUS_NO_CONTENT) return Result<Done>::success({});
@@ -149,7 +166,7 @@ void UpdateService::on_manifest(const std::string& text, const Reply& reply) {
                 {"date", found.date},
                 {"body", found.notes},
                 {"rawJson", update::manifest_record(found)},
-                {"replaceable", update::can_replace_executable(executable_)}});
+                {"replaceable", update::install_kind(executable_) == update::InstallKind::kSelfUpdating}});
   pending_.emplace(rid, found);
 }
 
@@ -160,7 +177,7 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
     reply.fail("Нет найденного обновления с номером " + std::to_string(rid));
     return;
   }
-  if (!update::can_replace_executable(executable_)) {
+  if (update::install_kind(executable_) != update::InstallKind::kSelfUpdating) {
     reply.fail("Обновите приложение через менеджер пакетов");
     return;
   }
@@ -173,8 +190,10 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
   auto download = std::make_shared<Download>(
       Download{rid, found->second, reply, file.value()});
   pending_.erase(found);
+  GCancellable* cancellable = g_cancellable_new();
+  downloading_.emplace(rid, cancellable);
   fetch_update_file(
-      session_, download->manifest.url, kPackageLimits,
+      session_, {download->manifest.url, !kReleaseBuild}, kPackageLimits,
       {[this, download](guint status, std::optional<std::uint64_t> length) {
          if (status != SOUP_STATUS_OK)
            return Result<Done>::failure("Сервер обновлений ответил кодом " + std::to_string(status));
@@ -187,6 +206,10 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
          return written;
        },
        [this, download](const Result<Done>& outcome) {
+         if (auto active = downloading_.find(download->rid); active != downloading_.end()) {
+           g_object_unref(active->second);
+           downloading_.erase(active);
+         }
          if (!outcome.ok()) {
            g_printerr("kivora: update download failed: %s\n", outcome.error().c_str());
            download->file.reset();
@@ -194,7 +217,8 @@ void UpdateService::download_and_install(const Json& args, const Reply& reply) {
            return;
          }
          install(*download);
-       }});
+       }},
+      cancellable);
 }
 
 void UpdateService::install(Download& download) {

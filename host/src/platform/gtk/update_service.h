@@ -5,10 +5,12 @@
 // progress as "updater://progress" events, then checks and installs it off the UI thread.
 //
 // updater.check answers null, or {rid, currentVersion, version, date, body, rawJson, replaceable};
-// replaceable is false when the viewer cannot replace the executable (a package-manager install, a
-// read-only folder): nothing is downloaded then, the system's packages update it.
+// replaceable is false for a copy the system's packages installed (whoever runs it) and for one
+// nobody here may replace: nothing is downloaded then.
 // updater.download_and_install takes {rid}; each progress event carries {rid, event, data}:
 // "Started" {contentLength: number|null}, "Progress" {chunkLength}, then "Finished" {}.
+// updater.cancel takes {rid}: a download in progress stops and fails, a pending update is dropped.
+// updater.updated_to answers the running version when this run follows an update, else null.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,6 +44,7 @@ class UpdateService {
   void download_and_install(const bridge::Json& args, const bridge::Reply& reply);
   void install(Download& download);
   void progress(long long rid, const char* event, bridge::Json data);
+  void cancel(long long rid);
 
   std::string update_host_;
   std::string public_key_;
@@ -50,6 +53,7 @@ class UpdateService {
   bridge::EventEmitter emit_;
   SoupSession* session_;
   std::map<long long, update::Manifest> pending_;
+  std::map<long long, GCancellable*> downloading_;
   long long next_rid_ = 1;
 };
 

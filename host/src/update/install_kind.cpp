@@ -1,4 +1,4 @@
-#include "update/replaceable.h"
+#include "update/install_kind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +16,12 @@ bool writable(const std::filesystem::path& path, int mode) {
 
 }  // namespace
 
-bool can_replace_executable(const std::filesystem::path& executable) {
-  return writable(executable, W_OK) && writable(executable.parent_path(), W_OK | X_OK);
+InstallKind install_kind(const std::filesystem::path& executable) {
+  const auto prefix = executable.parent_path().parent_path();
+  std::error_code ignored;
+  if (std::filesystem::exists(prefix / kPackageMark, ignored)) return InstallKind::kPackageManager;
+  if (writable(executable, W_OK) && writable(executable.parent_path(), W_OK | X_OK)) return InstallKind::kSelfUpdating;
+  return InstallKind::kReadOnly;
 }
 
 }  // namespace kivora::update
