@@ -1,6 +1,6 @@
 // The window while the service goes away and comes back: the notice below the title bar, pictures
-// that keep a placeholder instead of a broken sign, pages that ask again by themselves, and a
-// session the service refuses.
+// that keep a placeholder instead of a broken sign, pages and the player that ask again by
+// themselves, and a session the service refuses.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -9,6 +9,7 @@ import { before, describe, it } from 'node:test';
 import { buildDir } from './lib/app.mjs';
 import { clickCard, homeLists, waitForTitlePage } from './lib/catalogue.mjs';
 import { openFromRail, openOwnProfile } from './lib/pages.mjs';
+import { goHome, openTitle, playsPast } from './lib/player.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
@@ -117,7 +118,22 @@ describe('when the service goes away', () => {
     );
   });
 
-  it('a revoked session shows the expired-session notice on the library page, and "Войти снова" leads to sign-in', async () => {
+  it('player: opened while the service is down, it plays once the service is back, without navigation', async () => {
+    await openTitle(session, service, 2);
+    await waitForTitlePage(session, 2, (page) => page.episodes.length > 0, 'the episode rows');
+    await service.pause();
+    await session.click(await session.find('.immersive-list-watch-button'));
+    await session.waitForSelector('[data-testid="player-screen"] video', 15000);
+    await waitForNotice(session, OFFLINE, 15000);
+
+    await service.resume();
+    await waitForRequests(service, { path: '/vs/kodik/additional/2/', method: 'GET', answered: true, timeout: 40000 });
+    await playsPast(session, 1, 'the episode after the return');
+    assert.equal((await session.findAll('[data-testid="player-screen"]')).length, 1, 'still the same player');
+    await goHome(session);
+  });
+
+    it('a revoked session shows the expired-session notice on the library page, and "Войти снова" leads to sign-in', async () => {
     await service.control('POST', 'sessions/revoke', { username: 'demo' });
     await openFromRail(session, 'Библиотека');
     const notice = await session.waitForSelector('.status-notice.expired', 20000);

@@ -2,11 +2,13 @@
 // the voice-over that played stops, the panel keeps the viewer's choice, the reason stands in the
 // middle of the screen once the message pill has gone, and "Повторить" plays the choice once the
 // service has sources for it again; a source that gives nothing to play for over 20 s is given up
-// and reported the same way.
+// and reported the same way, while one whose bytes still come, however slowly, is waited for; a
+// retry resumes where playback stopped, and no save carries an earlier position.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
 import { clickText, fetched, openPlayer, playsPast, videoState } from './lib/player.mjs';
+import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
 // Every source list of the title comes back empty.
@@ -84,5 +86,67 @@ describe('player failures', () => {
     await service.clearFaults();
     await session.click(await session.find('.player_failure_retry'));
     await playsPast(session, 1, 'AniLibria playing after "Повторить"');
+  });
+
+  it('a stream trickled below its bitrate keeps the player waiting, never failed, and plays on when the rate returns', async () => {
+    const { session, service } = app;
+    // A 4 s segment holds hundreds of kilobytes (the 360-line ones over 200): at 5 kB/s the first
+    // one takes far longer than the 20 s after which a silent source is given up.
+    await service.clearFaults();
+    await service.fault({ path: '/media/hls/', prefix: true, method: 'GET', bytes_per_second: 5000 });
+    const since = await lastRequestId(service);
+    const reportedBefore = (await service.control('GET', 'reports')).length;
+    await openPlayer(session, service, 3);
+    const [first] = await waitForRequests(service, { contains: '/seg_000.', method: 'GET', after: since, timeout: 30000 });
+
+    // Watched for 25 s after the first segment was asked: loading, never failed, nothing played.
+    for (;;) {
+      const state = await session.execute(`return {
+        failure: document.querySelector('.player_failure') && document.querySelector('.player_failure').textContent,
+        spinner: document.querySelector('.video_container_loader_space').children.length > 0 };`);
+      assert.equal(state.failure, null, 'the slow source was given up');
+      assert.ok(state.spinner, 'no spinner while the source loads');
+      if (Date.now() / 1000 - first.at > 25) break;
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    const still = await videoState(session);
+    assert.ok(still.time < 1, `it played already: ${JSON.stringify(still)}`);
+    const segments = await requests(service, { contains: '/seg_000.', method: 'GET', after: since });
+    assert.equal(segments.length, 1, 'the first segment was asked again');
+    const reports = (await service.control('GET', 'reports')).slice(reportedBefore);
+    assert.ok(!reports.some((report) => report.classification === 'v3_playback;'), 'a stall was reported');
+
+    await service.clearFaults();
+    await playsPast(session, 1, 'playing once the rate returned');
+  });
+
+  it('after a failure, "Повторить" resumes within 2 s of where playback stopped, and the next save carries that place', async () => {
+    const { session, service } = app;
+    // The fifth segment of every stream is missing: playback stops at 16 s.
+    await service.clearFaults();
+    for (const clip of [1, 2, 3])
+      for (const lines of [360, 720, 1080])
+        await service.fault({ path: `/media/hls/clip${clip}/${lines}/seg_004.m4s`, method: 'GET', status: 404 });
+    await openPlayer(session, service, 2);
+    await playsPast(session, 10, 'playback up to the missing segment');
+    await failureShown(session, 'the source given up at the missing segment', 70000);
+    const stopped = await videoState(session);
+    assert.ok(stopped.time > 14, JSON.stringify(stopped));
+
+    const since = await lastRequestId(service);
+    await service.clearFaults();
+    await session.click(await session.find('.player_failure_retry'));
+    const resumed = await session.waitFor(async () => {
+      const state = await videoState(session);
+      return state && !state.paused && !state.seeking && state.ready >= 2 && state.frames > 0 && state.time > 0 && state;
+    }, 'playing again after "Повторить"', 40000);
+    // seen a moment after it resumed: never before the place, and only as far past it as it has played
+    assert.ok(resumed.time >= stopped.time - 2 && resumed.time < stopped.time + 3, `resumed at ${resumed.time}, stopped at ${stopped.time}`);
+    await playsPast(session, stopped.time + 1, 'playing on from the place');
+
+    const [save] = await waitForRequests(service, { path: '/api/episodes/saves/save', method: 'POST', after: since, timeout: 40000 });
+    const saved = JSON.parse(save.body);
+    assert.equal(saved.anime_id, 2);
+    assert.ok(saved.time >= Math.floor(stopped.time) - 2, `the save after the retry carries ${saved.time}, stopped at ${stopped.time}`);
   });
 });

@@ -20,6 +20,8 @@ export interface ApiRequestOptions {
   headers?: Record<string, string>;
   // Sign-in and the like: sent without the viewer's token, and so never renewed and sent again.
   withoutSession?: boolean;
+  // Called each time the request has been handed to the network, before its answer.
+  sent?: () => void;
 }
 
 const sentAsGiven = (body: unknown): body is BodyInit =>
@@ -51,7 +53,7 @@ const BEARER = /^Bearer /;
 // 5xx, no token in the answer) keeps the session and fails the request as a connection failure.
 // An authorised request that succeeds clears the mark.
 async function request<T = unknown>(path: string, options: ApiRequestOptions = {}): Promise<T> {
-  const { method = 'GET', body, headers: given = {}, withoutSession = false } = options;
+  const { method = 'GET', body, headers: given = {}, withoutSession = false, sent } = options;
   const headers = new Headers(given);
   let payload: BodyInit | undefined;
   if (body !== undefined) {
@@ -71,7 +73,9 @@ async function request<T = unknown>(path: string, options: ApiRequestOptions = {
   const send = async (): Promise<ApiAnswer> => {
     let response: Response;
     try {
-      response = await watchedFetch(address, { method, headers, body: payload });
+      const answered = watchedFetch(address, { method, headers, body: payload });
+      sent?.();
+      response = await answered;
     } catch (error) {
       throw new ApiError(`${method} ${path}: нет ответа (${String(error)})`);
     }

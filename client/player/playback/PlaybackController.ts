@@ -4,6 +4,7 @@ import { getPreference, setPreference } from '../../core/persistence/preferenceS
 import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKeys';
 import { sendErrorReport } from '../sources/sendErrorReport';
 import { ONLY_AUTH } from '../sources/videoSource';
+import { ByteArrivals } from './arrivals';
 import { clearSourceBuffer } from './clearSourceBuffer';
 import { ENGINE_CONFIG } from './engineConfig';
 import { engineErrorAction } from './engineErrorAction';
@@ -79,7 +80,9 @@ export const initialView = (): PlaybackView => ({
 // The one video element of the player screen and its HLS engine. Live values are read by timers
 // and key handlers at the moment they run; the displayed ones go to the screen through onView.
 export class PlaybackController {
-  readonly live = { position: 0, duration: INITIAL_DURATION, paused: true };
+  // `resumed`: the source given last has played at the place it was sent to (its start, or the
+  // position a seek asked before it could play); until then no position of it is the viewer's.
+  readonly live = { position: 0, duration: INITIAL_DURATION, paused: true, resumed: false };
   private video: HTMLVideoElement | undefined;
   private engine: Hls | undefined;
   private mediaSource: MediaSource | undefined;
@@ -88,6 +91,8 @@ export class PlaybackController {
   private address: string | undefined;
   // the element has played since the current source was given
   private sourcePlayed = false;
+  // the current source was given up (a failure is told) while the element kept what it had
+  private givenUp = false;
   // a seek asked before the element could play; made when it can
   private pendingSeek: number | undefined;
   private watchdog: ReturnType<typeof setInterval> | undefined;
@@ -95,6 +100,7 @@ export class PlaybackController {
   private readonly positionListeners = new Set<(position: number) => void>();
   private readonly stall = freshStallState();
   private starvation = freshStarvation(Date.now());
+  private readonly arrivals = new ByteArrivals();
   private recovery = freshRecovery();
   // stretches of the current source the service refused
   private missing: MissingPart[] = [];
@@ -110,6 +116,7 @@ export class PlaybackController {
     video.addEventListener('waiting', this.onWaiting);
     video.addEventListener('playing', this.onPlaying);
     video.addEventListener('canplay', this.onCanPlay);
+    video.addEventListener('progress', this.onProgress);
     video.addEventListener('error', this.onElementError);
   }
 
@@ -121,6 +128,7 @@ export class PlaybackController {
       video.removeEventListener('waiting', this.onWaiting);
       video.removeEventListener('playing', this.onPlaying);
       video.removeEventListener('canplay', this.onCanPlay);
+      video.removeEventListener('progress', this.onProgress);
       video.removeEventListener('error', this.onElementError);
     }
     this.engine?.destroy();
@@ -153,7 +161,9 @@ export class PlaybackController {
     this.clearFailure();
     this.address = address;
     this.sourcePlayed = false;
-    this.starvation = freshStarvation(Date.now());
+    this.givenUp = false;
+    this.arrivals.reset();
+    this.starvation = freshStarvation(Date.now(), this.arrivals.total());
     this.recovery = freshRecovery();
     this.missing = [];
     if (engineSupported()) {
@@ -227,8 +237,10 @@ export class PlaybackController {
     if (this.video) this.video.playbackRate = rate;
   }
 
-  // A new attempt begins: the failure of the last one is no longer told.
+  // A new attempt begins: the failure of the last one is no longer told, and the position counts
+  // as the viewer's again only once the new source plays where it was sent.
   clearFailure(): void {
+    this.live.resumed = false;
     this.hooks.onView({ failure: '' });
   }
 
@@ -264,6 +276,7 @@ export class PlaybackController {
     });
     engine.on(Events.ERROR, (_event, data: ErrorData) => this.handleEngineError(engine, data));
     engine.on(Events.FRAG_LOADING, (_event, data: FragLoadingData) => {
+      this.arrivals.watch(data.part ?? data.frag);
       this.hooks.onView({ bufferedUntil: data.targetBufferTime ?? 0 });
     });
     this.engine = engine;
@@ -271,6 +284,8 @@ export class PlaybackController {
   }
 
   private handleEngineError(engine: Hls, error: ErrorData): void {
+    const failedLoad = error.part ?? error.frag;
+    if (failedLoad) this.arrivals.forget(failedLoad);
     console.error('HLS error:', error.type, error.details, error.fatal ? '(fatal)' : '');
     const action = engineErrorAction(error);
     if (action.message) this.hooks.showMessage(action.message);
@@ -292,15 +307,15 @@ export class PlaybackController {
         engine.destroy();
         if (this.engine === engine) {
           this.engine = undefined;
-          this.fail(FAILURE.engine);
+          this.giveUp(FAILURE.engine);
         }
         break;
       case 'clearBufferAndRestart':
         this.clearBufferAndRestart();
         break;
       default: {
-        // a fatal network error: the source is given up without a retry
-        if (error.fatal) this.fail(action.message ?? FAILURE.engine);
+        // a fatal network error: the engine has stopped loading; what it buffered still plays
+        if (error.fatal) this.giveUp(action.message ?? FAILURE.engine);
         const missing = missingPartOf(error);
         if (missing) this.missing.push(missing);
       }
@@ -322,6 +337,13 @@ export class PlaybackController {
   private fail(reason: string): void {
     this.stopSource();
     this.hooks.onView({ failure: reason });
+  }
+
+  // The chosen source cannot go on: the reason is kept for the screen, while the element keeps
+  // its picture, its buffer and the viewer's place, where a retry resumes.
+  private giveUp(reason: string): void {
+    this.givenUp = true;
+    this.hooks.onView({ failure: reason, buffering: false });
   }
 
   private stopSource(): void {
@@ -374,9 +396,13 @@ export class PlaybackController {
 
   private readonly onTimeUpdate = () => {
     const video = this.video;
-    if (!video) return;
+    // an element whose given-up source was taken away reports its reset, not the viewer's place
+    if (!video || (this.givenUp && !video.currentSrc)) return;
     const { live } = this;
-    live.position = video.currentTime;
+    // until a seek asked early is made, the place is where it goes
+    live.position = this.pendingSeek ?? video.currentTime;
+    if (!video.paused && !video.seeking && this.pendingSeek === undefined && this.sourcePlayed)
+      live.resumed = true;
     const durationKnown = Number.isFinite(video.duration) && video.duration > 0;
     if (durationKnown) live.duration = video.duration;
     live.paused = video.paused;
@@ -392,9 +418,13 @@ export class PlaybackController {
 
   private readonly onWaiting = () => this.hooks.onView({ buffering: true });
 
+  // The element loading a plain file itself: bytes came in.
+  private readonly onProgress = () => this.arrivals.note(1);
+
   private readonly onPlaying = () => {
     this.sourcePlayed = true;
-    this.hooks.onView({ buffering: false, failure: '' });
+    // a source given up plays only what it buffered: its failure stays told until a new attempt
+    this.hooks.onView(this.givenUp ? { buffering: false } : { buffering: false, failure: '' });
     this.hooks.showMessage('');
   };
 
@@ -418,7 +448,7 @@ export class PlaybackController {
 
   private readonly checkStall = () => {
     const video = this.video;
-    if (!video || !this.address) return;
+    if (!video || !this.address || this.givenUp) return;
     if (this.ranIntoMissingPart(video) || this.starved(video)) return;
     const target = stallNudgeTarget(this.stall, sampleOf(video, this.sourcePlayed));
     if (target === undefined) return;
@@ -436,7 +466,10 @@ export class PlaybackController {
     if (!part) return false;
     console.error(`Нет части видео с ${part.start.toFixed(1)} с: ${this.address}`);
     sendErrorReport('v3_playback;', ['missing', `${part.start.toFixed(1)} s`, this.address ?? '']);
-    this.fail(FAILURE.missingPart);
+    this.engine?.stopLoad();
+    video.pause();
+    this.setPaused(true);
+    this.giveUp(FAILURE.missingPart);
     return true;
   }
 
@@ -446,13 +479,19 @@ export class PlaybackController {
     const sample = {
       wanted: !video.paused && !video.ended,
       hasFutureData: video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA,
+      received: this.arrivals.total(),
     };
     if (!starvedTooLong(this.starvation, sample, this.hooks.serviceReachable(), Date.now()))
       return false;
     const at = video.currentTime.toFixed(1);
-    console.error(`Источник не даёт кадров больше 20 с (на ${at} с): ${this.address}`);
+    console.error(
+      `Источник не даёт ни кадров, ни данных больше 20 с (на ${at} с): ${this.address}`,
+    );
     sendErrorReport('v3_playback;', ['stall', `${at} s`, this.address ?? '']);
-    this.fail(FAILURE.starved);
+    this.engine?.stopLoad();
+    video.pause();
+    this.setPaused(true);
+    this.giveUp(FAILURE.starved);
     return true;
   }
 }

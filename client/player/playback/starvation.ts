@@ -1,5 +1,6 @@
 // A source that gives the element nothing to play for this long has failed, while the service
-// answers (without the service, the connection is at fault and the source may come back).
+// answers and no bytes of it arrive (without the service, the connection is at fault and the
+// source may come back; with bytes arriving, the link is slow and the source is waited for).
 export const STARVED_FAILS_AFTER_MS = 20_000;
 
 export interface StarvationSample {
@@ -7,14 +8,20 @@ export interface StarvationSample {
   wanted: boolean;
   // the element holds data beyond its position
   hasFutureData: boolean;
+  // a running count of the bytes received for the source (ByteArrivals)
+  received: number;
 }
 
 export interface StarvationState {
-  // when the element last had something to play, or playback was not wanted
+  // when the element last had something to play, bytes last arrived, or playback was not wanted
   lastFedAt: number;
+  received: number;
 }
 
-export const freshStarvation = (now: number): StarvationState => ({ lastFedAt: now });
+export const freshStarvation = (now: number, received = 0): StarvationState => ({
+  lastFedAt: now,
+  received,
+});
 
 // Whether the source has starved for too long. Updates the state for the next look.
 export function starvedTooLong(
@@ -23,7 +30,9 @@ export function starvedTooLong(
   serviceReachable: boolean,
   now: number,
 ): boolean {
-  if (!sample.wanted || sample.hasFutureData || !serviceReachable) {
+  const arriving = sample.received > state.received;
+  state.received = sample.received;
+  if (!sample.wanted || sample.hasFutureData || !serviceReachable || arriving) {
     state.lastFedAt = now;
     return false;
   }

@@ -8,8 +8,8 @@ import type { EpisodeRecord } from '../../core/records/episodeRecord';
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { setCurrentEpisode } from '../../core/state/commonSlice';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { installRecordingFetch } from '../../core/testing/recordingFetch';
 import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { afterHandOver } from './afterHandOver';
 import { useProgressReports, type LivePlayback } from './useProgressReports';
 
 const title = (russian: string) => ({ id: 5, titles: { russian } }) as unknown as TitleRecord;
@@ -29,10 +29,11 @@ describe('progress reports', () => {
   beforeEach(() => {
     vi.useFakeTimers();
     sent = [];
-    live = { position: 61.4, duration: 1440.2 };
-    installRecordingFetch((request) => {
-      sent.push(`save ${String(request.body)}`);
-      return undefined;
+    live = { position: 61.4, duration: 1440.2, resumed: true };
+    // noted the moment it is handed to the network
+    vi.stubGlobal('fetch', async (_: string, init: RequestInit) => {
+      sent.push(`save ${String(init.body)}`);
+      return new Response('{}');
     });
   });
   afterEach(() => vi.useRealTimers());
@@ -60,25 +61,22 @@ describe('progress reports', () => {
     );
   }
   const wait = (ms: number) => act(async () => vi.advanceTimersByTimeAsync(ms));
-  // What was sent of one kind, in order; a save and its event go out together at a tick, in no
-  // fixed order.
+  // What was sent of one kind, in order.
   const of = (kind: 'save' | 'event') =>
     sent.filter((line) => line.startsWith(`${kind} `)).map((line) => line.slice(kind.length + 1));
 
-  it('saves and tells the events channel every 14.1 s, also while paused', async () => {
+  it('saves, then tells the events channel, every 14.1 s, also while paused', async () => {
     open();
     await wait(14099);
     expect(sent).toEqual([]);
     await wait(1);
-    const save = '{"anime_id":5,"number":3,"translation":"AniDUB","time":61,"duration":1440}';
+    const save = 'save {"anime_id":5,"number":3,"translation":"AniDUB","time":61,"duration":1440}';
     const event =
-      '{"key":"send_watch_data","value":{"anime_id":5,"episode":3,"translation":"AniDUB","time":61,"agent":"Desktop App","anime_title":"Ветер"}}';
-    expect([of('save'), of('event')]).toEqual([[save], [event]]);
+      'event {"key":"send_watch_data","value":{"anime_id":5,"episode":3,"translation":"AniDUB","time":61,"agent":"Desktop App","anime_title":"Ветер"}}';
+    // the save reads the session before it goes; the event waits until it is on its way
+    expect(sent).toEqual([save, event]);
     await wait(14100);
-    expect([of('save'), of('event')]).toEqual([
-      [save, save],
-      [event, event],
-    ]);
+    expect(sent).toEqual([save, event, save, event]);
   });
 
   it('tells the events channel at the tick while the save waits for its answer, and nothing after the screen closed', async () => {
@@ -97,6 +95,7 @@ describe('progress reports', () => {
 
   it.each([
     ['nothing at position 0', { position: 0 }, {}, []],
+    ['nothing while a restarted source has not played at its place', { resumed: false }, {}, []],
     ['nothing before the episode belongs to the title', {}, { ready: false }, []],
     ['only the save without an events connection', {}, { connected: false }, ['save']],
   ])('%s', async (_, playback, options, kinds) => {
@@ -107,7 +106,7 @@ describe('progress reports', () => {
   });
 
   it('reports 3599 until the video tells its length, and "???" for a title without a Russian name', async () => {
-    live = { position: 10, duration: Number.NaN };
+    live = { position: 10, duration: Number.NaN, resumed: true };
     open({ name: '' });
     await wait(14100);
     expect(JSON.parse(of('save')[0]).duration).toBe(3599);
@@ -139,4 +138,33 @@ describe('progress reports', () => {
     await wait(30000);
     expect(sent).toEqual([]);
   });
+});
+
+describe('afterHandOver', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  // How `send` goes: hands over after some ms, fails after some ms, or never does either.
+  it.each([
+    ['handed over after 40 ms, answered much later', { handOverAt: 40, endAt: 60_000 }, 40],
+    ['failed at 15 ms before it was handed over', { endAt: 15 }, 15],
+    ['held back for good', {}, 3000],
+  ])(
+    '%s: runs once, at %s',
+    async (_, { handOverAt, endAt }: { handOverAt?: number; endAt?: number }, at) => {
+      const runs: number[] = [];
+      const started = Date.now();
+      afterHandOver(
+        (onSent) =>
+          new Promise<void>((resolve) => {
+            if (handOverAt !== undefined) setTimeout(onSent, handOverAt);
+            if (endAt !== undefined) setTimeout(resolve, endAt);
+          }),
+        () => runs.push(Date.now() - started),
+        3000,
+      );
+      await vi.advanceTimersByTimeAsync(70_000);
+      expect(runs).toEqual([at]);
+    },
+  );
 });

@@ -28,12 +28,24 @@ export function saveBody(facts: WatchFacts): SaveBody {
   };
 }
 
-// Saves the position on the service; a failure is logged and not retried.
-export async function sendSave(body: SaveBody): Promise<void> {
+// Saves the position on the service; a failure is logged and not retried. `onSent` is called once:
+// when the request has been handed to the network, or when it failed before that.
+export async function sendSave(
+  body: SaveBody,
+  onSent: () => void = () => undefined,
+): Promise<void> {
+  let told = false;
+  const tell = () => {
+    if (told) return;
+    told = true;
+    onSent();
+  };
   try {
-    await ApiClient.post('episodes/saves/save', body);
+    await ApiClient.request('episodes/saves/save', { method: 'POST', body, sent: tell });
   } catch (error) {
     console.error('Не удалось сохранить прогресс просмотра:', error);
+  } finally {
+    tell();
   }
 }
 

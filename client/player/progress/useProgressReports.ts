@@ -9,14 +9,21 @@ import {
   selectCurrentTranslation,
 } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
+import { afterHandOver } from './afterHandOver';
 import { REPORT_PERIOD_MS, saveBody, sendSave } from './saveBody';
 
 // Until the video tells its length, reports carry this one.
 const UNKNOWN_DURATION = 3599;
+// The events message follows the save once it is on its way; a save held back longer (a token
+// renewal that hangs) does not hold "watching" back beyond this.
+export const EVENTS_WAIT_LIMIT_MS = 3000;
 
 export interface LivePlayback {
   position: number;
   duration: number;
+  // false while a (re)started source has not yet played at the place it was sent to: its
+  // position is not the viewer's yet
+  resumed: boolean;
 }
 
 // Every 14.1 s while the position is above 0 (paused or not): sends the position's save to the
@@ -40,27 +47,34 @@ export function useProgressReports(live: () => LivePlayback, ready: boolean) {
   useEffect(() => {
     if (!ready) return;
     const started = records.current;
-    // The events channel hears of the tick as soon as the save is sent, not when the service
+    // The events channel hears of the tick once the save is on its way, not when the service
     // answers it: a slow save would let friends' "watching" lapse.
     const report = () => {
-      const { position, duration } = liveNow.current();
-      if (!(position > 0)) return;
-      void sendSave(
-        saveBody({
-          titleId,
-          episodeNumber,
-          voiceOver: voiceOverTitle,
-          time: position,
-          duration: Number.isFinite(duration) && duration > 0 ? duration : UNKNOWN_DURATION,
-        }),
-      );
-      void wsRef.current?.send(
-        watchDataMessage({
-          title: started.anime,
-          episode: started.episode,
-          voiceOver: started.voiceOver,
-          position,
-        }),
+      const { position, duration, resumed } = liveNow.current();
+      if (!(position > 0) || !resumed) return;
+      const tellEvents = () =>
+        void wsRef.current?.send(
+          watchDataMessage({
+            title: started.anime,
+            episode: started.episode,
+            voiceOver: started.voiceOver,
+            position,
+          }),
+        );
+      afterHandOver(
+        (onSent) =>
+          sendSave(
+            saveBody({
+              titleId,
+              episodeNumber,
+              voiceOver: voiceOverTitle,
+              time: position,
+              duration: Number.isFinite(duration) && duration > 0 ? duration : UNKNOWN_DURATION,
+            }),
+            onSent,
+          ),
+        tellEvents,
+        EVENTS_WAIT_LIMIT_MS,
       );
     };
     const timer = setInterval(report, REPORT_PERIOD_MS);

@@ -93,7 +93,7 @@ export function PlayerScreen() {
   }, [controller]);
 
   useEpisodeLoading();
-  const gatherAgain = useSourceGathering(controller);
+  const gatherAgain = useSourceGathering(controller, view.failure !== '');
   const playing = playingTriple(
     useAppSelector(selectCurrentAnime),
     useAppSelector(selectCurrentEpisode),

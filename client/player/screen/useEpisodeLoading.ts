@@ -1,7 +1,8 @@
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
 import { numberOf, recordOf } from '../../core/records/emptyValues';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
@@ -38,18 +39,23 @@ function chooseStart(
 
 // Loads the title's episode list unless it is already held, and picks the episode and voice-over
 // to start with. With the list held, the episode the opener asked for in `watch_save` still
-// becomes current; without one, the episode of the last opening stays.
+// becomes current; without one, the episode of the last opening stays. A list that could not be
+// loaded is asked for again when the connection returns.
 export function useEpisodeLoading() {
   const dispatch = useAppDispatch();
   const anime = useAppSelector(selectCurrentAnime);
   const episodes = useAppSelector(selectCurrentEpisodes);
   const pageProps = useAppSelector(selectPageProps);
   const titleId = anime ? numberOf(recordOf(anime).id) : undefined;
+  const round = useReconnectRound();
+  const roundSeen = useRef(round);
 
   useEffect(() => {
+    const byReturn = round !== roundSeen.current;
+    roundSeen.current = round;
     if (titleId === undefined) return;
     if (episodesBelongTo(episodes, titleId)) {
-      if (watchSaveFor(pageProps, titleId))
+      if (!byReturn && watchSaveFor(pageProps, titleId))
         chooseStart(dispatch, episodes ?? [], titleId, pageProps);
       return;
     }
@@ -66,7 +72,8 @@ export function useEpisodeLoading() {
     return () => {
       current = false;
     };
-    // Runs when the screen opens and when the title changes; the held list is read as it was then.
+    // Runs when the screen opens, when the title changes and when the connection returns; the held
+    // list is read as it was then.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [titleId, dispatch]);
+  }, [titleId, dispatch, round]);
 }

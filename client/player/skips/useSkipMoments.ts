@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 
 import { ApiClient } from '../../core/api/apiClient';
+import { useReconnectRound } from '../../core/connection/useConnection';
 import { getPreference } from '../../core/persistence/preferenceStore';
 import { PreferenceKey } from '../../core/persistence/storageKeys';
 import { setSkips } from '../../core/state/commonSlice';
@@ -11,7 +12,7 @@ import { keptSkipMoments } from './skipMoments';
 // Asks the service for the episode's skip moments whenever the title, episode or voice-over
 // changes, and keeps those of the voice-over; the previous list stays until the answer comes, a
 // failure (also an answer of the wrong shape) changes nothing and an answer for an earlier choice
-// is dropped.
+// is dropped. They are asked again when the connection returns.
 export function useSkipMoments(
   titleId: number,
   episodeNumber: number,
@@ -19,6 +20,7 @@ export function useSkipMoments(
   ready: boolean,
 ) {
   const dispatch = useAppDispatch();
+  const round = useReconnectRound();
   useEffect(() => {
     if (!ready) return;
     let current = true;
@@ -36,5 +38,5 @@ export function useSkipMoments(
     return () => {
       current = false;
     };
-  }, [dispatch, titleId, episodeNumber, voiceOver, ready]);
+  }, [dispatch, titleId, episodeNumber, voiceOver, ready, round]);
 }

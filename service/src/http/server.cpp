@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "http/pieces.h"
+#include "http/trickle.h"
 
 namespace kivora::service {
-namespace {
 
 void add_cors(SoupServerMessage* msg) {
   auto* in = soup_server_message_get_request_headers(msg);
@@ -16,6 +16,8 @@ void add_cors(SoupServerMessage* msg) {
   soup_message_headers_replace(out, "Access-Control-Allow-Origin", origin ? origin : "*");
   if (origin) soup_message_headers_append(out, "Vary", "Origin");
 }
+
+namespace {
 
 // The request body as read so far, kept by us so that no more than the cap is ever held.
 struct BodyState {
@@ -92,7 +94,18 @@ struct Delayed {
   Response response;
   Service* service;
   long long logged;
+  int bytes_per_second;
 };
+
+// Answers at once, or trickled when the fault asks for it.
+void answer(SoupServerMessage* msg, const Response& response, Service& service, long long logged, int bytes_per_second) {
+  if (bytes_per_second > 0 && !response.cut_at) {
+    write_trickled(msg, response, service, logged, bytes_per_second);
+    return;
+  }
+  if (logged) service.requests().set_status(logged, response.status);
+  write_response(msg, response);
+}
 
 }  // namespace
 
@@ -242,7 +255,12 @@ void HttpServer::handle(SoupServerMessage* msg) {
     response.file.clear();
     response.body = *fault->body;
   }
+  int rate = fault ? fault->bytes_per_second : 0;
   if (!fault || fault->delay_ms <= 0) {
+    if (rate > 0) {
+      answer(msg, response, service_, logged, rate);
+      return;
+    }
     if (logged) service_.requests().set_status(logged, response.status);
     write_response(msg, response);
     if (fault && fault->piece_bytes > 0 && !response.cut_at)
@@ -250,11 +268,10 @@ void HttpServer::handle(SoupServerMessage* msg) {
     return;
   }
   soup_server_message_pause(msg);
-  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response), &service_, logged};
+  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response), &service_, logged, rate};
   g_timeout_add(static_cast<guint>(fault->delay_ms), [](gpointer data) -> gboolean {
     auto* d = static_cast<Delayed*>(data);
-    if (d->logged) d->service->requests().set_status(d->logged, d->response.status);
-    write_response(d->msg, d->response);
+    answer(d->msg, d->response, *d->service, d->logged, d->bytes_per_second);
     soup_server_message_unpause(d->msg);
     g_object_unref(d->msg);
     delete d;

@@ -37,6 +37,8 @@ class HttpServer {
 
 // Writes a Response into a message (status, headers, body or file) with CORS headers.
 void write_response(SoupServerMessage* msg, const Response& response);
+// Lets the request's origin read the answer.
+void add_cors(SoupServerMessage* msg);
 size_t body_limit_for(const std::string& path);
 // Adds the message to the service's request log (never the test-control API's own requests) and
 // returns its id, or 0 when it is not logged.

@@ -47,6 +47,11 @@ void add_control_routes(Router& router, Service& service) {
     fault.status = static_cast<int>(body.contains("status") ? require_int(body, "status") : 0);
     fault.remaining = static_cast<int>(body.contains("times") ? require_int(body, "times") : -1);
     if (body.contains("body")) fault.body = require_string(body, "body", 100000);
+    if (body.contains("bytes_per_second")) {
+      auto rate = require_int(body, "bytes_per_second");
+      if (rate < 1 || rate > 100000000) throw HttpError(400, "bytes_per_second must be from 1 to 100000000");
+      fault.bytes_per_second = static_cast<int>(rate);
+    }
     fault.piece_bytes = static_cast<int>(body.contains("piece_bytes") ? require_int(body, "piece_bytes") : 0);
     fault.piece_ms = static_cast<int>(body.contains("piece_ms") ? require_int(body, "piece_ms") : 0);
     if (fault.piece_bytes < 0 || fault.piece_ms < 0 || fault.piece_ms > 10000)
@@ -62,7 +67,7 @@ void add_control_routes(Router& router, Service& service) {
     json list = json::array();
     for (const auto& f : service.faults().list())
       list.push_back({{"method", f.method}, {"path", f.path}, {"prefix", f.prefix}, {"delay_ms", f.delay_ms},
-                      {"status", f.status}, {"body", f.body ? json(*f.body) : json(nullptr)}, {"times", f.remaining}});
+                      {"status", f.status}, {"body", f.body ? json(*f.body) : json(nullptr)}, {"times", f.remaining}, {"bytes_per_second", f.bytes_per_second}});
     return Response::json(list);
   });
 
