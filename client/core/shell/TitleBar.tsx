@@ -25,23 +25,23 @@ export function TitleBar() {
   return (
     <header className="title-bar" {...dragRegion}>
       <div className="title-bar-part title-bar-left" {...dragRegion}>
-        <button type="button" aria-label="Главная" title="Главная" onClick={goHome}>
+        <button type="button" aria-label="Главная" data-hint="Главная" onClick={goHome}>
           <Icon name="home" />
         </button>
       </div>
       <div className="title-bar-part title-bar-right" {...dragRegion}>
-        <button type="button" aria-label="Свернуть" title="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
+        <button type="button" aria-label="Свернуть" data-hint="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
           <Icon name="minimize" />
         </button>
         <button
           type="button"
           aria-label={maximizeLabel}
-          title={maximizeLabel}
+          data-hint={maximizeLabel}
           onClick={() => toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))}
         >
           <Icon name={maximized ? 'filter_none' : 'stop'} />
         </button>
-        <button type="button" aria-label="Закрыть" title="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
+        <button type="button" aria-label="Закрыть" data-hint="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
           <Icon name="close" />
         </button>
       </div>

@@ -28,6 +28,13 @@ describe('FriendsList', () => {
     expect(document.querySelectorAll('.friends-page-button')).toHaveLength(0);
   });
 
+  it('without an answer shows the heading Друзья with no empty parentheses', async () => {
+    renderList({ status: 503 }, { status: 200, body: [] });
+    await waitFor(() => expect(console.error).toHaveBeenCalled());
+    expect(screen.getByRole('heading', { level: 2 }).textContent?.trim()).toBe('Друзья');
+    expect(document.querySelector('.friends-count')).toBeNull();
+  });
+
   it('after a failed presence request shows every friend with the level tag', async () => {
     const requests = renderList(
       { status: 200, body: { content: [friend('sakura', 27), friend('ren', 8)], count: 7 } },

@@ -69,7 +69,8 @@ export function FriendsList() {
   return (
     <section className="friends-column">
       <h2 className="friends-heading">
-        Друзья <span className="friends-count">({shownPage ? shownPage.envelope.count : ''})</span>
+        Друзья{' '}
+        {shownPage && <span className="friends-count">({shownPage.envelope.count})</span>}
       </h2>
       {busy ? (
         <Spinner />

@@ -67,6 +67,22 @@ describe('FriendsPage user search', () => {
     expect(cached.sort()).toEqual(['haru', 'sakura', 'sora']);
   });
 
+  it('says that nobody was found only once the newest search has answered with nobody', async () => {
+    renderWithProviders(<FriendsPage />);
+    await typeInBox('zz');
+    await waitOutDelay();
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    await answerSearch('zz', []);
+    expect(screen.getByText('Никого не найдено')).toBeTruthy();
+
+    await typeInBox('zzz');
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    await waitOutDelay();
+    await answerSearch('zzz', [user('zzzed')]);
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    expect(rowNames()).toEqual(['zzzed']);
+  });
+
   it('empties the results on every change and sends nothing for a box emptied before the delay', async () => {
     renderWithProviders(<FriendsPage />);
     await typeInBox('ha');
