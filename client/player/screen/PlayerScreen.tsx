@@ -20,6 +20,7 @@ import { SettingsMenu, type MenuState } from '../controls/SettingsMenu';
 import { useActivity } from '../controls/useActivity';
 import { usePlayerKeys } from '../controls/usePlayerKeys';
 import { useMediaKeys } from '../mediaKeys/useMediaKeys';
+import { NextEpisodeOffer } from '../nextEpisode/NextEpisodeOffer';
 import { isControl, type KeyEffect } from '../controls/keyboard';
 import {
   initialView,
@@ -189,6 +190,7 @@ export function PlayerScreen() {
         setMenu={setMenu}
         opacity={opacity}
       />
+      <NextEpisodeOffer video={video} />
     </div>
   );
 }
