@@ -45,6 +45,15 @@ describe('SignInScreen', () => {
     expect(screen.getByRole('button', { name: button })).toBeTruthy();
   });
 
+  it('Escape leaves the method menu for the method it was opened from, focus back on the link', () => {
+    setUp({}, 'macos');
+    press('Вы также можете использовать другие методы авторизации');
+    expect(document.activeElement?.textContent).toBe('через браузер');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.getByRole('button', { name: 'Войти' })).toBeTruthy();
+    expect(document.activeElement?.textContent).toBe('Вы также можете использовать другие методы авторизации');
+  });
+
   it('opens the site\'s sign-in page in the browser', async () => {
     setUp({}, 'windows');
     press('Авторизоваться через браузер');

@@ -1,10 +1,11 @@
 import './SignInScreen.css';
 
-import { type FormEvent, useEffect, useState } from 'react';
+import { type FormEvent, useEffect, useRef, useState } from 'react';
 
 import { osType } from '../host/bridge';
 import { useSessionRefusal } from '../session/useSessionRefusal';
 import { Spinner } from '../ui/Spinner';
+import { useEscapeKey } from '../ui/useEscapeKey';
 import { Logo } from './Logo';
 import { MethodMenu } from './MethodMenu';
 import { SignInField } from './SignInField';
@@ -30,6 +31,24 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
   const [busy, setBusy] = useState(false);
   const [formShown, setFormShown] = useState(false);
   const { refusedAtStart } = useSessionRefusal();
+  // the method the menu was opened from: Escape goes back to it, with the focus on the link
+  const [menuOpener, setMenuOpener] = useState<SignInMethod>(method);
+  const otherMethodsLink = useRef<HTMLButtonElement>(null);
+  const refocusLink = useRef(false);
+
+  const openMenu = () => {
+    setMenuOpener(method);
+    setMethod('menu');
+  };
+  useEscapeKey(method === 'menu', () => {
+    refocusLink.current = true;
+    setMethod(menuOpener);
+  });
+  useEffect(() => {
+    if (!refocusLink.current || method === 'menu') return;
+    refocusLink.current = false;
+    otherMethodsLink.current?.focus();
+  }, [method]);
 
   useEffect(() => {
     const timer = setTimeout(() => setFormShown(true), FORM_ENTRANCE_DELAY_MS);
@@ -141,7 +160,7 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         {method === 'menu' ? (
           <MethodMenu onChoose={setMethod} />
         ) : (
-          <button type="button" className="sign-in-other-methods" onClick={() => setMethod('menu')}>
+          <button type="button" className="sign-in-other-methods" ref={otherMethodsLink} onClick={openMenu}>
             Вы также можете использовать другие методы авторизации
           </button>
         )}

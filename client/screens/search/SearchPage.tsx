@@ -41,6 +41,7 @@ export function SearchPage() {
       <input
         className="search_input"
         type="text"
+        aria-label="Поиск аниме"
         value={text}
         autoFocus
         spellCheck={false}
