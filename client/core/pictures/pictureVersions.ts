@@ -14,7 +14,9 @@ const listeners = new Set<() => void>();
 function readVersions(): Versions {
   try {
     const parsed: unknown = JSON.parse(getPreference(PreferenceKey.pictureVersions) ?? '{}');
-    return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Versions) : {};
+    return parsed && typeof parsed === 'object' && !Array.isArray(parsed)
+      ? (parsed as Versions)
+      : {};
   } catch {
     return {};
   }

@@ -1,6 +1,11 @@
 import './TitleBar.css';
 
-import { closeWindow, DRAG_REGION_ATTRIBUTE, minimizeWindow, toggleMaximizeWindow } from '../host/window';
+import {
+  closeWindow,
+  DRAG_REGION_ATTRIBUTE,
+  minimizeWindow,
+  toggleMaximizeWindow,
+} from '../host/window';
 import { setPage, setPageProps } from '../state/commonSlice';
 import { useAppDispatch } from '../state/store';
 import { Icon } from '../ui/Icon';
@@ -30,18 +35,30 @@ export function TitleBar() {
         </button>
       </div>
       <div className="title-bar-part title-bar-right" {...dragRegion}>
-        <button type="button" aria-label="Свернуть" data-hint="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
+        <button
+          type="button"
+          aria-label="Свернуть"
+          data-hint="Свернуть"
+          onClick={() => minimizeWindow().catch(logFailure('свернуть'))}
+        >
           <Icon name="minimize" />
         </button>
         <button
           type="button"
           aria-label={maximizeLabel}
           data-hint={maximizeLabel}
-          onClick={() => toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))}
+          onClick={() =>
+            toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))
+          }
         >
           <Icon name={maximized ? 'filter_none' : 'stop'} />
         </button>
-        <button type="button" aria-label="Закрыть" data-hint="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
+        <button
+          type="button"
+          aria-label="Закрыть"
+          data-hint="Закрыть"
+          onClick={() => closeWindow().catch(logFailure('закрыть'))}
+        >
           <Icon name="close" />
         </button>
       </div>

@@ -42,10 +42,22 @@ export function UserBlock() {
         </div>
       </button>
       <div className="user-block-controls side-navigation-reveal">
-        <button type="button" className="user-block-settings" aria-label="Настройки" data-hint="Настройки" onClick={openSettings}>
+        <button
+          type="button"
+          className="user-block-settings"
+          aria-label="Настройки"
+          data-hint="Настройки"
+          onClick={openSettings}
+        >
           <Icon name="settings" />
         </button>
-        <button type="button" className="user-block-exit" aria-label="Выйти" data-hint="Выйти" onClick={exit}>
+        <button
+          type="button"
+          className="user-block-exit"
+          aria-label="Выйти"
+          data-hint="Выйти"
+          onClick={exit}
+        >
           <Icon name="logout" />
         </button>
       </div>

@@ -126,11 +126,16 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
 
         {method === 'browser' && (
           <>
-            <button type="button" className="sign-in-browser" onClick={() => void openBrowserSignIn()}>
+            <button
+              type="button"
+              className="sign-in-browser"
+              onClick={() => void openBrowserSignIn()}
+            >
               Авторизоваться через браузер
             </button>
             <p className="sign-in-note">
-              Вы будете перенаправленны на сайт. Авторизируйтесь на сайте, а после вернитесь в приложение.
+              Вы будете перенаправленны на сайт. Авторизируйтесь на сайте, а после вернитесь в
+              приложение.
             </p>
           </>
         )}
@@ -147,10 +152,21 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         )}
 
         {method === 'email' && (
-          <form className="sign-in-fields" noValidate onSubmit={onSubmit(codeSent ? submitCode : sendCode)}>
+          <form
+            className="sign-in-fields"
+            noValidate
+            onSubmit={onSubmit(codeSent ? submitCode : sendCode)}
+          >
             {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
             <SignInField label="Email" type="email" value={first} onChange={setFirst} />
-            {codeSent && <SignInField label="Код с почты" type="password" value={second} onChange={setSecond} />}
+            {codeSent && (
+              <SignInField
+                label="Код с почты"
+                type="password"
+                value={second}
+                onChange={setSecond}
+              />
+            )}
             <button type="submit" className="sign-in-confirm">
               Продолжить
             </button>
@@ -160,7 +176,12 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         {method === 'menu' ? (
           <MethodMenu onChoose={setMethod} />
         ) : (
-          <button type="button" className="sign-in-other-methods" ref={otherMethodsLink} onClick={openMenu}>
+          <button
+            type="button"
+            className="sign-in-other-methods"
+            ref={otherMethodsLink}
+            onClick={openMenu}
+          >
             Вы также можете использовать другие методы авторизации
           </button>
         )}

@@ -32,7 +32,7 @@ describe('NextEpisodeCard', () => {
   beforeEach(() => vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'performance'] }));
   afterEach(() => vi.useRealTimers());
 
-  const next = { ID: 2, number: 2, season: 1, anime_id: 7, translations: [] };
+  const next = { ID: 2, number: 2, season: 1, anime_id: 7, picture: '', translations: [] };
 
   it('counts down from 5 and plays the next episode once, at 0', async () => {
     const play = vi.fn();

@@ -30,14 +30,14 @@ export function UserRow({ user, status, children }: UserRowProps) {
       <button type="button" className="plain-button friends-block-open">
         <Picture className="friends-block-avatar" src={avatar} />
         <div className="friends-block-text">
-        <div className="friends-block-name">{user.username}</div>
-        {status ? (
-          <div className="friends-block-status">{status}</div>
-        ) : (
-          <div className="friends-block-tags">
-            <span className="friends-block-tag">{user.level} уровень</span>
-          </div>
-        )}
+          <div className="friends-block-name">{user.username}</div>
+          {status ? (
+            <div className="friends-block-status">{status}</div>
+          ) : (
+            <div className="friends-block-tags">
+              <span className="friends-block-tag">{user.level} уровень</span>
+            </div>
+          )}
         </div>
       </button>
       {children && <div className="friends-block-actions">{children}</div>}

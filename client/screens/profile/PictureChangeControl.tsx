@@ -21,7 +21,12 @@ const LABELS: Record<UploadType, string> = {
 export function PictureChangeControl({ type, username }: { type: UploadType; username: string }) {
   const choose = (event: ChangeEvent<HTMLInputElement>) => {
     const input = event.currentTarget;
-    void uploadUserImage(event, type, () => {}, () => {})
+    void uploadUserImage(
+      event,
+      type,
+      () => {},
+      () => {},
+    )
       .then((uploaded) => uploaded && markPictureUploaded(type, username))
       .finally(() => {
         // the same file can be chosen again

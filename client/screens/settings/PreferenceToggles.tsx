@@ -49,7 +49,11 @@ export function NextEpisodeAutoplayToggle() {
         Если включено, то после конца серии через 5 секунд начнётся следующая. Текущее значение:{' '}
         {stateText(on)}
       </div>
-      <button type="button" className="settings-button" onClick={() => setDisabled(on ? 'true' : '')}>
+      <button
+        type="button"
+        className="settings-button"
+        onClick={() => setDisabled(on ? 'true' : '')}
+      >
         {on ? 'Выключить' : 'Включить'}
       </button>
     </>

@@ -59,7 +59,9 @@ export function TitleCard({ title: received }: { title: unknown }) {
       {/* the picture is the card's one keyboard stop; the text opens the page for the pointer */}
       <div className="title-card-info" onClick={open}>
         <div className="title-card-name">{name}</div>
-        <div className="title-card-description">{cleanDescription(title.description) || 'Нет описания'}</div>
+        <div className="title-card-description">
+          {cleanDescription(title.description) || 'Нет описания'}
+        </div>
       </div>
     </div>
   );
