@@ -17,7 +17,8 @@ export function usePanelFocus(menu: string, panel: RefObject<HTMLElement | null>
       return;
     }
     if (!opener.current) {
-      if (!(focused instanceof HTMLElement) || focused === document.body || root.contains(focused)) return;
+      if (!(focused instanceof HTMLElement) || focused === document.body || root.contains(focused))
+        return;
       opener.current = focused;
     }
     const entry =
