@@ -11,7 +11,7 @@ const ALLOWED = new Set(['color-contrast']);
 // that are not allowed, as "rule (impact): targets".
 export async function auditScreen(session, screen) {
   await session.execute(`if (!window.axe) { ${AXE_SOURCE}\n }`);
-  const found = await session.executeAsync(
+  const answer = await session.executeAsync(
     `const result = await window.axe.run(document, { resultTypes: ['violations'] });
      return result.violations.map((v) => ({
        id: v.id,
@@ -20,6 +20,8 @@ export async function auditScreen(session, screen) {
        targets: v.nodes.slice(0, 4).map((node) => node.target.join(' ')),
      }));`,
   );
+  if (answer.error) throw new Error(`axe on ${screen}: ${answer.error}`);
+  const found = answer.value;
   console.log(
     `axe ${screen}: ${found.length ? found.map((v) => `${v.id} (${v.impact}, ×${v.count})`).join(', ') : 'nothing found'}`,
   );
