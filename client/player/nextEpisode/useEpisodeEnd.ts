@@ -1,6 +1,7 @@
 import { useEffect, useState, type RefObject } from 'react';
 
-// Close enough to the end that a pause there is the end of the episode.
+// Close enough to the end to count as the end: a stream engine may hold the last frame without
+// the element ever reporting that it ended.
 const END_SLACK_SECONDS = 0.5;
 
 const atEnd = (video: HTMLVideoElement) =>
@@ -18,16 +19,19 @@ export function useEpisodeEnd(video: RefObject<HTMLVideoElement | null>, episode
   useEffect(() => {
     const element = video.current;
     if (!element) return;
-    const onEnd = () => setEnded({ key: episodeKey });
-    const onPause = () => atEnd(element) && onEnd();
-    const onAgain = () => setEnded(null);
-    const again = ['playing', 'seeking', 'emptied', 'loadstart'];
-    element.addEventListener('ended', onEnd);
-    element.addEventListener('pause', onPause);
+    // one end lasts until the video moves away from it
+    const onProgress = () => {
+      if (atEnd(element)) setEnded((end) => (end?.key === episodeKey ? end : { key: episodeKey }));
+    };
+    const onAgain = () => {
+      if (!atEnd(element)) setEnded(null);
+    };
+    const progress = ['ended', 'pause', 'timeupdate', 'waiting'];
+    const again = ['seeking', 'emptied', 'loadstart'];
+    progress.forEach((name) => element.addEventListener(name, onProgress));
     again.forEach((name) => element.addEventListener(name, onAgain));
     return () => {
-      element.removeEventListener('ended', onEnd);
-      element.removeEventListener('pause', onPause);
+      progress.forEach((name) => element.removeEventListener(name, onProgress));
       again.forEach((name) => element.removeEventListener(name, onAgain));
     };
   }, [video, episodeKey]);
