@@ -9,9 +9,12 @@ import { signedInApp } from './lib/signedInApp.mjs';
 
 const CARD = '.next_episode_card';
 
-// Moves the playing video to a second before its end, as the timeline would.
+// Moves the video to a second before its end, as the timeline would, and plays it from there
+// (an ended video stays paused after a seek).
 const nearTheEnd = (session) =>
-  session.execute(`const v = document.querySelector('.video_container_video'); v.currentTime = v.duration - 1;`);
+  session.execute(`const v = document.querySelector('.video_container_video');
+    v.currentTime = v.duration - 1;
+    if (v.paused) void v.play();`);
 
 const nextButton = async (session) => (await textsOf(session, '.bottom_row_episodes'))[3];
 
