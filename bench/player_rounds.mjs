@@ -139,7 +139,14 @@ export async function clientRound({ service, template, registry, cpu, expectedSt
     const controlsHidden = () => session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
     const usage = cpu ? await playbackCpu(session, PLAYER_VIDEO, 'the client', controlsHidden) : null;
     const steps = { ...probe.steps, ...(await requestSteps(service, since, probe.clickEpochMs)) };
-    return { frameMs: probe.frameAt - probe.clickAt - PAGE_TRANSITION_MS, steps, stream, cpu: usage };
+    const frameFromClick = probe.frameAt - probe.clickAt;
+    return {
+      frameMs: frameFromClick - PAGE_TRANSITION_MS,
+      fromRequestMs: steps.playlist === undefined ? undefined : frameFromClick - steps.playlist,
+      steps,
+      stream,
+      cpu: usage,
+    };
   } finally {
     await app.close();
     rmSync(home, { recursive: true, force: true });
@@ -178,7 +185,8 @@ export async function bareRound({ service, page, stream, registry, cpu }) {
     if (asked.length === 0) throw new Error(`the bare page did not play ${stream}`);
     const usage = cpu ? await playbackCpu(session, BARE_VIDEO, 'the bare page') : null;
     const steps = { ...probe.steps, ...(await requestSteps(service, since, probe.clickEpochMs)) };
-    return { frameMs: probe.frameAt - probe.clickAt, steps, cpu: usage };
+    const frameMs = probe.frameAt - probe.clickAt;
+    return { frameMs, fromRequestMs: steps.playlist === undefined ? undefined : frameMs - steps.playlist, steps, cpu: usage };
   } finally {
     await session.close();
     rmSync(home, { recursive: true, force: true });

@@ -184,9 +184,11 @@ const PLAYER_HOW = `
   page; the real click (WebDriver) lands on the first episode row. The bare page is
   bench/bare_player/index.html in bench/bare_window with the host's media settings (unmuted
   autoplay allowed, no user gesture needed, media and Media Source on, the same default
-  hardware-acceleration policy), served with hls.light.min.mjs from client/node_modules by a
+  hardware-acceleration policy), served with the client's hls.js build (hls.min.mjs) from client/node_modules by a
   loopback HTTP server of the bench; its click runs new Hls() (default configuration),
   loadSource, attachMedia and play() on the same stream address the client played.
+  Stream request → first frame: from the service's log time of the first playlist request
+  after the click to the first frame (the part of the start that the engine and its set-up own).
   First frame: from a capture-phase click listener on the window to the first animation frame
   at which the video's sink has rendered a frame (getVideoPlaybackQuality().totalVideoFrames >
   0), timed in the page; requestVideoFrameCallback exists but never calls back without
@@ -208,6 +210,11 @@ function printPlayer({ runs, stream, rounds, cpuRounds, size }) {
   const paired = (pick) => runs.client.map((run, i) => pick(run) / pick(runs.bare[i]));
   const ratio = (value) => value.toFixed(2);
   console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.frameMs), ratio)}`);
+  const fromRequest = (list) => list.map((run) => run.fromRequestMs).filter((value) => value !== undefined);
+  if (fromRequest(runs.client).length === runs.client.length && fromRequest(runs.bare).length === runs.bare.length) {
+    compare('stream request → first frame', fromRequest(runs.client), fromRequest(runs.bare), ms);
+    console.log(`  ${'  same round'.padEnd(36)}kivora ÷ bare: ${spread(paired((run) => run.fromRequestMs), ratio)}`);
+  }
   const withCpu = (list) => list.filter((run) => run.cpu);
   const clientCpu = withCpu(runs.client);
   const bareCpu = withCpu(runs.bare);

@@ -12,7 +12,7 @@ const clientDir = resolve('client');
 
 // Each library: the modules a program imports from it.
 export const LIBRARIES = {
-  'hls.js light': ['hls.js/light'],
+  'hls.js': ['hls.js'],
   React: ['react', 'react/jsx-runtime'],
   ReactDOM: ['react-dom', 'react-dom/client'],
   'Redux Toolkit': ['@reduxjs/toolkit'],

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the demo media the stand-in service serves: HLS (fMP4) clips in 360, 720 and 1080 lines,
 # plain mp4 copies, MPEG-TS HLS copies of the 360-line renditions, posters, wide posters, episode
-# stills, avatars and banners.
+# stills, avatars and banners; and the stream variants of scripts/stream-variants.sh in variants/.
 # usage: scripts/demo-media.sh <out-dir>   (does nothing when <out-dir> is already complete)
 set -euo pipefail
 
@@ -27,6 +27,7 @@ make_ts_copies() {
 command -v ffmpeg >/dev/null || { echo "demo-media: ffmpeg is missing (run scripts/install-deps.sh)" >&2; exit 1; }
 if [ -f "$out/.complete" ] && [ "$(cat "$out/.complete")" = "$stamp" ]; then
   make_ts_copies
+  bash "$(dirname "$0")/stream-variants.sh" "$out/variants"
   exit 0
 fi
 mkdir -p "$out"
@@ -104,5 +105,6 @@ for part in hls mp4 stills posters wide avatars banners; do
   mv "$tmp/$part" "$out/$part"
 done
 make_ts_copies
+bash "$(dirname "$0")/stream-variants.sh" "$out/variants"
 echo "$stamp" >"$out/.complete"
 echo "demo media ready in $out"

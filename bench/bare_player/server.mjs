@@ -1,4 +1,4 @@
-// Serves the bare player page and the minified hls.js light build the client depends on, from
+// Serves the bare player page and the minified hls.js build the client depends on, from
 // a loopback HTTP server of its own.
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -10,8 +10,8 @@ const FILES = {
     path: fileURLToPath(new URL('index.html', import.meta.url)),
     type: 'text/html; charset=utf-8',
   },
-  '/hls.light.min.mjs': {
-    path: fileURLToPath(new URL('../../client/node_modules/hls.js/dist/hls.light.min.mjs', import.meta.url)),
+  '/hls.min.mjs': {
+    path: fileURLToPath(new URL('../../client/node_modules/hls.js/dist/hls.min.mjs', import.meta.url)),
     type: 'text/javascript; charset=utf-8',
   },
 };

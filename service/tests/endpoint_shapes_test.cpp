@@ -187,9 +187,16 @@ TEST_F(EndpointShapes, VideoSourcesFollowTheDemoOrigins) {
   auto lib = service().get("/vs/videos/sources/3/1?translation=ANILIBRIA&source=anilibria&ip=0.0.0.0&rnd=1", token).json();
   ASSERT_EQ(lib.size(), 3u);
   EXPECT_EQ(lib[0]["srcName"], "AniLibria");
-  auto auth_only = service().get("/vs/videos/sources/11/1?translation=AniDUB&source=kodik&ip=0.0.0.0&rnd=1", token).json();
-  ASSERT_EQ(auth_only.size(), 1u);
-  EXPECT_EQ(auth_only[0]["src"], "only_auth");
+  // A source kept for signed-in viewers: its stream with a session, the marker without one.
+  auto auth_path = "/vs/videos/sources/11/1?translation=AniDUB&source=kodik&ip=0.0.0.0&rnd=1";
+  auto signed_in = service().get(auth_path, token).json();
+  ASSERT_EQ(signed_in.size(), 1u);
+  EXPECT_NE(signed_in[0]["src"].get<std::string>().find("/media/hls/"), std::string::npos);
+  for (std::string bad : {"", "not-a-token"}) {
+    auto signed_out = service().get(auth_path, bad).json();
+    ASSERT_EQ(signed_out.size(), 1u);
+    EXPECT_EQ(signed_out[0]["src"], "only_auth") << "token: " << bad;
+  }
   auto mp4 = service().get("/vs/kodik/additional/16/1?translation=AniLibria", token).json();
   ASSERT_EQ(mp4.size(), 1u);
   EXPECT_EQ(mp4[0]["src"].get<std::string>().substr(mp4[0]["src"].get<std::string>().size() - 3), "mp4");
@@ -245,6 +252,15 @@ TEST_F(EndpointShapes, TestControlInjectsFaultsAndSetsConnectionInfo) {
   auto broken = service().get("/api/anime/filter?size=1");
   EXPECT_EQ(broken.status, 200);
   EXPECT_TRUE(broken.json().is_discarded());
+  ASSERT_EQ(service().request("DELETE", "/test-control/faults").status, 200);
+
+  // A media file and a JSON answer sent in pieces arrive whole, with their length announced.
+  ASSERT_EQ(service().post_json("/test-control/faults", {{"path", "/media/"}, {"prefix", true}, {"piece_bytes", 3}, {"piece_ms", 1}}).status, 201);
+  ASSERT_EQ(service().post_json("/test-control/faults", {{"path", "/api/i"}, {"piece_bytes", 5}, {"piece_ms", 1}, {"times", 1}}).status, 201);
+  auto pieces = service().get("/media/posters/1.jpg");
+  EXPECT_EQ(pieces.body, "\xff\xd8\xff poster one");
+  EXPECT_EQ(pieces.headers["content-length"], std::to_string(pieces.body.size()));
+  EXPECT_EQ(service().get("/api/i").json()["country"], "DE");
   ASSERT_EQ(service().request("DELETE", "/test-control/faults").status, 200);
 
   ASSERT_EQ(service().post_json("/test-control/faults", {{"path", "/api/i"}, {"delay_ms", 300}}).status, 201);

@@ -1,8 +1,8 @@
 // The client's own player in the real window against the stand-in service, opened from the title
 // page as a viewer does: an episode plays from the saved position, quality, voice-over and
 // next-episode choices, keys, full screen, the desktop's media controls, the speed panel, the
-// timeline and the volume bar under the pointer, picture-in-picture, the messages for missing and
-// signed-in-only sources, a plain mp4 and an MPEG-TS stream.
+// timeline and the volume bar under the pointer, picture-in-picture, a source kept for signed-in
+// viewers, the message for missing sources, a plain mp4 and an MPEG-TS stream.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
@@ -38,12 +38,21 @@ describe('player', () => {
     assert.deepEqual(own.map((a) => new URL(a, service.base).searchParams.get('translation')), ['AniLibria']);
     assert.ok((await fetched(service, '/hls/clip')).some((a) => a.includes('/1080/')), 'the best quality first');
 
-    // Quality: settings -> "Качество" -> 720p; playback restarts from the new address.
+    // Quality: settings -> "Качество" -> 720p; the new address plays on from where the last one
+    // stood. Every moment the element plays with data ahead is kept from the switch on.
+    const before = await playsPast(session, 17, 'the 1080-line stream playing');
+    await session.execute(`const v = document.querySelector('.video_container_video');
+      window.playedTimes = [];
+      const note = () => { if (!v.paused && !v.seeking && v.readyState >= 3) window.playedTimes.push(v.currentTime); };
+      v.addEventListener('timeupdate', note);
+      v.addEventListener('playing', note);`);
     await session.click(await session.find('.settings_button'));
     await clickText(session, '.settings .button', 'Качество');
     await clickText(session, '.qua_button', '720p');
     await session.waitFor(async () => (await fetched(service, '/720/')).length > 0, 'the 720-line stream');
-    await playsPast(session, 2, 'the 720-line stream playing');
+    await playsPast(session, before.time + 1, 'the 720-line stream playing on');
+    const played = await session.execute('return window.playedTimes');
+    assert.ok(Math.min(...played) >= before.time - 1, `the switch kept the position ${before.time}: ${played.join(', ')}`);
     assert.equal(await session.execute('return document.querySelector(".settings")'), null, 'the menu closed');
 
     // Voice-over: "Озвучки" -> AniDUB is remembered for the title and gathered anew.
@@ -209,11 +218,11 @@ describe('player', () => {
     await playsPast(session, target(back) + 0.5, 'playback on from there');
   });
 
-  it('tells the viewer when a voice-over has no sources or only for signed-in viewers', async () => {
+  it('plays a source kept for signed-in viewers, and tells the viewer when a voice-over has no sources', async () => {
     const { session, service } = app;
     await openPlayer(session, service, 11);
-    await recordPlayerMessages(session);
-    await messageShown(session, 'Видеоматериал доступен только для зарегистрированных пользователей.');
+    await playsPast(session, 1, 'the signed-in viewers\' Kodik source');
+    assert.ok((await fetched(service, '/vs/videos/sources/11/1?')).length > 0, 'the Kodik request');
     await openPlayer(session, service, 20);
     await clickText(session, '.bottom_row_episodes', 'Озвучки');
     await recordPlayerMessages(session);

@@ -125,6 +125,7 @@ export const PlayerControls = memo(function PlayerControls({
           <Timeline
             position={view.position}
             duration={view.duration}
+            durationKnown={view.durationKnown}
             bufferedUntil={view.bufferedUntil}
             seekTo={actions.seekTo}
           />

@@ -11,12 +11,21 @@ const percent = (part: number, whole: number) =>
 interface TimelineProps {
   position: number;
   duration: number;
+  // the duration is the video's own, not the placeholder before it is known
+  durationKnown: boolean;
   bufferedUntil: number;
   seekTo: (seconds: number) => void;
 }
 
-// The seek bar: elapsed, buffered, skip moments, and the time under the pointer.
-export function Timeline({ position, duration, bufferedUntil, seekTo }: TimelineProps) {
+// The seek bar: elapsed, buffered, skip moments, and the time under the pointer once the video's
+// own duration is known (a time counted on the placeholder would be made up).
+export function Timeline({
+  position,
+  duration,
+  durationKnown,
+  bufferedUntil,
+  seekTo,
+}: TimelineProps) {
   const skips = useAppSelector(selectSkips);
   const { bar, pointer, fraction, handlers } = usePointerBar((picked) => seekTo(duration * picked));
   const hoverSecond = Math.round(duration * fraction);
@@ -45,7 +54,7 @@ export function Timeline({ position, duration, bufferedUntil, seekTo }: Timeline
       </div>
       {pointer.hovering && (
         <div className="ui_timeline_cursor" style={{ width: `${fraction * 100}%` }}>
-          <div className="cursor_time">{bubble}</div>
+          {durationKnown && <div className="cursor_time">{bubble}</div>}
         </div>
       )}
       <div className="ui_timeline_hover_cont" data-testid="timeline" {...handlers} />

@@ -1,9 +1,4 @@
-import Hls, {
-  Events,
-  type ErrorData,
-  type FragLoadingData,
-  type MediaAttachedData,
-} from 'hls.js/light';
+import Hls, { Events, type ErrorData, type FragLoadingData, type MediaAttachedData } from 'hls.js';
 
 import { getPreference, setPreference } from '../../core/persistence/preferenceStore';
 import { DEFAULT_VOLUME, PreferenceKey } from '../../core/persistence/storageKeys';
@@ -13,6 +8,8 @@ import { clearSourceBuffer } from './clearSourceBuffer';
 import { ENGINE_CONFIG } from './engineConfig';
 import { engineErrorAction } from './engineErrorAction';
 import { engineSupported } from './engineSupport';
+import { freshRecovery, mediaErrorStep, noteProgress, UNSUPPORTED_REASON } from './mediaRecovery';
+import { missingPartOf, missingPartReached, type MissingPart } from './missingParts';
 import { clampVolume, seekTarget } from './seekTarget';
 import { freshStallState, sampleOf, STALL_CHECK_MS, stallNudgeTarget } from './stallWatchdog';
 import { freshStarvation, starvedTooLong } from './starvation';
@@ -26,6 +23,8 @@ export const FAILURE = {
   onlyAuth: 'Доступно только для зарегистрированных',
   engine: 'Не удалось воспроизвести видео',
   starved: 'Видео не загружается',
+  unsupported: UNSUPPORTED_REASON,
+  missingPart: 'Часть видео недоступна',
 } as const;
 const INITIAL_DURATION = 3599;
 const BUFFER_CLEAR_DELAY_MS = 500;
@@ -96,6 +95,9 @@ export class PlaybackController {
   private readonly positionListeners = new Set<(position: number) => void>();
   private readonly stall = freshStallState();
   private starvation = freshStarvation(Date.now());
+  private recovery = freshRecovery();
+  // stretches of the current source the service refused
+  private missing: MissingPart[] = [];
   private readonly hooks: PlaybackHooks;
 
   constructor(hooks: PlaybackHooks) {
@@ -108,6 +110,7 @@ export class PlaybackController {
     video.addEventListener('waiting', this.onWaiting);
     video.addEventListener('playing', this.onPlaying);
     video.addEventListener('canplay', this.onCanPlay);
+    video.addEventListener('error', this.onElementError);
   }
 
   // The screen closes: the engine and every timer go with it.
@@ -118,6 +121,7 @@ export class PlaybackController {
       video.removeEventListener('waiting', this.onWaiting);
       video.removeEventListener('playing', this.onPlaying);
       video.removeEventListener('canplay', this.onCanPlay);
+      video.removeEventListener('error', this.onElementError);
     }
     this.engine?.destroy();
     this.engine = undefined;
@@ -150,6 +154,8 @@ export class PlaybackController {
     this.address = address;
     this.sourcePlayed = false;
     this.starvation = freshStarvation(Date.now());
+    this.recovery = freshRecovery();
+    this.missing = [];
     if (engineSupported()) {
       const engine = this.engine ?? this.createEngine();
       if (address.endsWith('mp4')) {
@@ -170,6 +176,13 @@ export class PlaybackController {
       this.watchdog = setInterval(this.checkStall, STALL_CHECK_MS);
       this.hooks.onFirstStart();
     }
+  }
+
+  // Another quality of the same episode: it plays on from where the last one stood.
+  switchSource(address: string): void {
+    const { position } = this.live;
+    this.startPlayback(address);
+    if (this.address === address && position > 0) this.seekTo(position);
   }
 
   // Calls the listener with every new position (time updates and seeks) until the returned
@@ -264,11 +277,17 @@ export class PlaybackController {
     if (action.log) console.log(action.log);
     if (action.warn) console.warn(action.warn);
     switch (action.then) {
-      case 'recoverMediaError':
+      case 'recoverMediaError': {
+        const step = mediaErrorStep(this.recovery, error.details, this.live.position);
+        if (step.then === 'fail') {
+          this.failEngine(engine, step.reason, error.details);
+          break;
+        }
         // told until the recovery brings the picture back
         this.hooks.onView({ failure: action.message ?? FAILURE.engine });
         engine.recoverMediaError();
         break;
+      }
       case 'destroyEngine':
         engine.destroy();
         if (this.engine === engine) {
@@ -279,10 +298,23 @@ export class PlaybackController {
       case 'clearBufferAndRestart':
         this.clearBufferAndRestart();
         break;
-      default:
+      default: {
         // a fatal network error: the source is given up without a retry
         if (error.fatal) this.fail(action.message ?? FAILURE.engine);
+        const missing = missingPartOf(error);
+        if (missing) this.missing.push(missing);
+      }
     }
+  }
+
+  // The engine cannot play the source: the viewer is told why, the service gets a report, and
+  // the engine goes, so that nothing more is loaded until the viewer asks again.
+  private failEngine(engine: Hls, reason: string, details: string): void {
+    console.error(`Источник не воспроизводится (${details}): ${this.address}`);
+    sendErrorReport('v3_playback;', ['media', details, this.address ?? '']);
+    this.fail(reason);
+    engine.destroy();
+    if (this.engine === engine) this.engine = undefined;
   }
 
   // Nothing plays for the chosen source: the previous one stops (its sound and picture belong to
@@ -348,6 +380,7 @@ export class PlaybackController {
     const durationKnown = Number.isFinite(video.duration) && video.duration > 0;
     if (durationKnown) live.duration = video.duration;
     live.paused = video.paused;
+    noteProgress(this.recovery, live.position);
     this.hooks.onView({
       position: live.position,
       duration: live.duration,
@@ -374,10 +407,19 @@ export class PlaybackController {
     if (Math.abs(target - video.currentTime) >= SAME_SPOT_SECONDS) video.currentTime = target;
   };
 
+  // A plain file the element cannot decode or load says so itself.
+  private readonly onElementError = () => {
+    const video = this.video;
+    if (!video?.error || !this.address || this.engine?.media) return;
+    const unsupported = video.error.code === MediaError.MEDIA_ERR_SRC_NOT_SUPPORTED;
+    console.error(`Видео не воспроизводится (${video.error.code}): ${this.address}`);
+    this.fail(unsupported ? FAILURE.unsupported : FAILURE.engine);
+  };
+
   private readonly checkStall = () => {
     const video = this.video;
     if (!video || !this.address) return;
-    if (this.starved(video)) return;
+    if (this.ranIntoMissingPart(video) || this.starved(video)) return;
     const target = stallNudgeTarget(this.stall, sampleOf(video, this.sourcePlayed));
     if (target === undefined) return;
     console.warn(
@@ -385,6 +427,18 @@ export class PlaybackController {
     );
     video.currentTime = target;
   };
+
+  // Playback out of data at a stretch the service refused will not get it: the source fails now.
+  private ranIntoMissingPart(video: HTMLVideoElement): boolean {
+    const starving =
+      !video.paused && !video.ended && video.readyState < HTMLMediaElement.HAVE_FUTURE_DATA;
+    const part = missingPartReached(this.missing, video.currentTime, starving);
+    if (!part) return false;
+    console.error(`Нет части видео с ${part.start.toFixed(1)} с: ${this.address}`);
+    sendErrorReport('v3_playback;', ['missing', `${part.start.toFixed(1)} s`, this.address ?? '']);
+    this.fail(FAILURE.missingPart);
+    return true;
+  }
 
   // A source that has given nothing to play for too long has failed: the viewer is told and the
   // service gets a report.

@@ -1,4 +1,4 @@
-import { ErrorDetails, ErrorTypes } from 'hls.js/light';
+import { ErrorDetails, ErrorTypes } from 'hls.js';
 
 export interface EngineError {
   fatal: boolean;

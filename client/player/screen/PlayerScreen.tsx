@@ -146,7 +146,7 @@ export function PlayerScreen() {
     setMenu('');
     if (sameSource(source, currentQuality)) return;
     dispatch(setCurrentQuality(source));
-    controller.startPlayback(source.src);
+    controller.switchSource(source.src);
   };
 
   // Hidden controls keep the values they last showed: nothing of them is seen, so they are not

@@ -1,6 +1,6 @@
 #pragma once
 // Failures injected through the test-control API: per route, a delay, a status or a malformed
-// body, optionally for a limited number of requests.
+// body, a body sent in pieces, optionally for a limited number of requests.
 
 #include <optional>
 #include <string>
@@ -16,6 +16,8 @@ struct Fault {
   int status = 0;          // 0: keep the real answer's status
   std::optional<std::string> body;  // replaces the answer's body when set
   int remaining = -1;      // requests left to affect; -1 for no limit
+  int piece_bytes = 0;     // when set, the body goes out in pieces of this size…
+  int piece_ms = 0;        // …one every this many milliseconds
 };
 
 class Faults {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "http/pieces.h"
+
 namespace kivora::service {
 namespace {
 
@@ -243,6 +245,8 @@ void HttpServer::handle(SoupServerMessage* msg) {
   if (!fault || fault->delay_ms <= 0) {
     if (logged) service_.requests().set_status(logged, response.status);
     write_response(msg, response);
+    if (fault && fault->piece_bytes > 0 && !response.cut_at)
+      send_in_pieces(msg, static_cast<size_t>(fault->piece_bytes), static_cast<unsigned>(fault->piece_ms));
     return;
   }
   soup_server_message_pause(msg);

@@ -47,6 +47,10 @@ void add_control_routes(Router& router, Service& service) {
     fault.status = static_cast<int>(body.contains("status") ? require_int(body, "status") : 0);
     fault.remaining = static_cast<int>(body.contains("times") ? require_int(body, "times") : -1);
     if (body.contains("body")) fault.body = require_string(body, "body", 100000);
+    fault.piece_bytes = static_cast<int>(body.contains("piece_bytes") ? require_int(body, "piece_bytes") : 0);
+    fault.piece_ms = static_cast<int>(body.contains("piece_ms") ? require_int(body, "piece_ms") : 0);
+    if (fault.piece_bytes < 0 || fault.piece_ms < 0 || fault.piece_ms > 10000)
+      throw HttpError(400, "piece_bytes must be 0 or more and piece_ms from 0 to 10000");
     if (fault.delay_ms < 0 || fault.delay_ms > 120000) throw HttpError(400, "delay_ms must be from 0 to 120000");
     if (fault.status != 0 && (fault.status < 100 || fault.status > 599)) throw HttpError(400, "status must be 100..599");
     if (fault.remaining == 0 || fault.remaining < -1) throw HttpError(400, "times must be 1 or more");

@@ -30,8 +30,23 @@ std::string rendition(long long quality) {
   return "1080";
 }
 
-std::string source_address(Service& service, const std::string& form, long long clip, long long quality, bool alt) {
-  if (form == "only_auth") return "only_auth";
+// Whether the request carries a valid session: sources kept for signed-in viewers are given to
+// them, and only the marker "only_auth" to everyone else.
+bool signed_in(Service& service, const Request& r) {
+  if (r.header("authorization").empty()) return false;
+  try {
+    service.authenticate(r);
+    return true;
+  } catch (const HttpError&) {
+    return false;
+  }
+}
+
+// The address to play, or the marker for a signed-in viewers' source asked without a session
+// (such a source is an fMP4 stream like the others).
+std::string source_address(Service& service, const std::string& form, long long clip, long long quality, bool alt,
+                           bool viewer_signed_in) {
+  if (form == "only_auth" && !viewer_signed_in) return "only_auth";
   std::string prefix = alt ? "alt/" : "";
   if (form == "mp4") return service.media_url(prefix + "mp4/clip" + std::to_string(clip) + ".mp4");
   // MPEG-TS segments, in 360 lines only
@@ -53,6 +68,7 @@ void add_video_routes(Router& router, Service& service) {
     auto episode = episode_of(service, r);
     auto translation = translation_of(r);
     bool alt = r.query_value("alt") == "true";
+    bool viewer = signed_in(service, r);
     auto st = service.db().prepare(
         "SELECT id, quality, form, uploader, created_at FROM sources WHERE anime_id = ? AND number = ? "
         "AND translation = ? AND origin = 'kivora' ORDER BY quality DESC");
@@ -64,7 +80,7 @@ void add_video_routes(Router& router, Service& service) {
                       {"episode", episode.number},
                       {"translation", translation},
                       {"quality", st.integer(1)},
-                      {"src", source_address(service, st.text(2), episode.clip, st.integer(1), alt)},
+                      {"src", source_address(service, st.text(2), episode.clip, st.integer(1), alt, viewer)},
                       {"uploader", st.text(3)},
                       {"created_at", st.integer(4)}});
     return Response::json(list);
@@ -83,13 +99,14 @@ void add_video_routes(Router& router, Service& service) {
         "ORDER BY quality DESC");
     st.bind_all({episode.anime_id, episode.number, origin});
     auto wanted = fold_text(translation).value_or(translation);
+    bool viewer = signed_in(service, r);
     json list = json::array();
     while (st.step()) {
       auto stored = st.text(0);
       bool match = origin == "anilibria" ? fold_text(stored).value_or(stored) == wanted : stored == translation;
       if (!match) continue;
       list.push_back({{"quality", st.integer(1)},
-                      {"src", source_address(service, st.text(2), episode.clip, st.integer(1), false)},
+                      {"src", source_address(service, st.text(2), episode.clip, st.integer(1), false, viewer)},
                       {"srcName", name}});
     }
     return Response::json(list);
