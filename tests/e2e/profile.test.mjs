@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { findByText, openOwnProfile, textsOf, waitForTexts } from './lib/pages.mjs';
+import { findByText, openFromRail, openOwnProfile, textsOf, waitForTexts } from './lib/pages.mjs';
 import { makePng, pngPixel, pngSize } from './lib/pictures.mjs';
 import { requests, waitForRequests } from './lib/requestLog.mjs';
 import { launchAgain } from './lib/secondLaunch.mjs';
@@ -107,5 +107,15 @@ describe('profile page', () => {
     const storedBanner = await fetch(`${service.base}/media/userbanner/demo`);
     assert.ok(Buffer.from(await storedBanner.arrayBuffer()).equals(banner), 'the banner is stored as sent');
     assert.match(bannerUpload.body_note, /upload \(banner\.png, image\/png, \d+ bytes\)/);
+
+    // The page shows the new banner (800 × 200, the demo one is 1200 × 300) at once, and again
+    // when the profile is opened later.
+    const newBannerShown = () =>
+      session.execute(`const img = document.querySelector('.profile-banner-picture');
+        return !!img && img.dataset.picture === 'shown' && img.naturalWidth === 800 && img.naturalHeight === 200;`);
+    await session.waitFor(newBannerShown, 'the new banner within 2 s', 2000);
+    await openFromRail(session, 'Главная');
+    await openOwnProfile(session);
+    await session.waitFor(newBannerShown, 'the new banner on the profile opened again', 15000);
   });
 });

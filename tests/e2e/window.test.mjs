@@ -47,6 +47,19 @@ describe('host window and bridge', () => {
     assert.deepEqual([grown.x, grown.y], [start.x, start.y], 'the top-left corner stays');
   });
 
+  it('maximises and restores on a double click of the title bar, through the window manager', async () => {
+    const xdotool = (...args) => execFileSync('xdotool', args.map(String));
+    const doubleClickBar = async () => {
+      const rect = await session.windowRect();
+      xdotool('mousemove', rect.x + Math.round(rect.width / 2), rect.y + 14);
+      xdotool('click', '--repeat', 2, '--delay', 120, 1);
+    };
+    await doubleClickBar();
+    await session.waitFor(() => isState('window.is_maximized', true), 'maximised by the double click');
+    await doubleClickBar();
+    await session.waitFor(() => isState('window.is_maximized', false), 'restored by the double click');
+  });
+
   it('maximises, restores, goes full screen and minimises when the page asks', async () => {
     const maximizeLabel = () =>
       session.execute('return document.querySelector(".title-bar-right button:nth-child(2)").getAttribute("aria-label")');

@@ -18,6 +18,11 @@ export const PreferenceKey = {
   favTrans: 'fav_trans',
   // JSON list of recent-search entries, newest first, at most five
   searchRecent: 'search_recent',
+  // "true" = an ended episode does not lead to the next one by itself; any value longer than one
+  // character counts as off
+  nextEpisodeAutoplayDisabled: 'next_episode_autoplay_disabled',
+  // JSON record of the viewer's picture uploads: "<avatar|banner>:<username>" -> upload time (ms)
+  pictureVersions: 'picture_versions',
 } as const;
 
 // The voice-over last chosen for one title; falls back to the favourite voice-over.

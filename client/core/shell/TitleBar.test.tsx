@@ -14,10 +14,10 @@ describe('TitleBar', () => {
     host = installFakeHost();
     const { unmount } = renderWithProviders(<TitleBar />);
     await waitFor(() => expect(host.listenedEvents()).toContain('window://state'));
-    expect(screen.getByRole('button', { name: 'Развернуть' }).title).toBe('Развернуть');
+    expect(screen.getByRole('button', { name: 'Развернуть' }).dataset.hint).toBe('Развернуть');
 
     act(() => host.emit('window://state', { maximized: true, fullscreen: false }));
-    expect(screen.getByRole('button', { name: 'Восстановить' }).title).toBe('Восстановить');
+    expect(screen.getByRole('button', { name: 'Восстановить' }).dataset.hint).toBe('Восстановить');
     act(() => host.emit('window://state', { maximized: false, fullscreen: false }));
     expect(screen.getByRole('button', { name: 'Развернуть' })).toBeTruthy();
 

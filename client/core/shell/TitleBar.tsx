@@ -1,6 +1,11 @@
 import './TitleBar.css';
 
-import { closeWindow, DRAG_REGION_ATTRIBUTE, minimizeWindow, toggleMaximizeWindow } from '../host/window';
+import {
+  closeWindow,
+  DRAG_REGION_ATTRIBUTE,
+  minimizeWindow,
+  toggleMaximizeWindow,
+} from '../host/window';
 import { setPage, setPageProps } from '../state/commonSlice';
 import { useAppDispatch } from '../state/store';
 import { Icon } from '../ui/Icon';
@@ -25,23 +30,35 @@ export function TitleBar() {
   return (
     <header className="title-bar" {...dragRegion}>
       <div className="title-bar-part title-bar-left" {...dragRegion}>
-        <button type="button" aria-label="Главная" title="Главная" onClick={goHome}>
+        <button type="button" aria-label="Главная" data-hint="Главная" onClick={goHome}>
           <Icon name="home" />
         </button>
       </div>
       <div className="title-bar-part title-bar-right" {...dragRegion}>
-        <button type="button" aria-label="Свернуть" title="Свернуть" onClick={() => minimizeWindow().catch(logFailure('свернуть'))}>
+        <button
+          type="button"
+          aria-label="Свернуть"
+          data-hint="Свернуть"
+          onClick={() => minimizeWindow().catch(logFailure('свернуть'))}
+        >
           <Icon name="minimize" />
         </button>
         <button
           type="button"
           aria-label={maximizeLabel}
-          title={maximizeLabel}
-          onClick={() => toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))}
+          data-hint={maximizeLabel}
+          onClick={() =>
+            toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))
+          }
         >
           <Icon name={maximized ? 'filter_none' : 'stop'} />
         </button>
-        <button type="button" aria-label="Закрыть" title="Закрыть" onClick={() => closeWindow().catch(logFailure('закрыть'))}>
+        <button
+          type="button"
+          aria-label="Закрыть"
+          data-hint="Закрыть"
+          onClick={() => closeWindow().catch(logFailure('закрыть'))}
+        >
           <Icon name="close" />
         </button>
       </div>

@@ -1,6 +1,7 @@
 import type { MouseEvent } from 'react';
 
-import { avatarAddress, readUserRecord } from '../records/userRecord';
+import { usePictureAddress } from '../pictures/usePictureAddress';
+import { readUserRecord } from '../records/userRecord';
 import { setPage, setPageProps } from '../state/commonSlice';
 import { selectUserInfo } from '../state/selectors';
 import { useAppDispatch, useAppSelector } from '../state/store';
@@ -9,10 +10,12 @@ import { Picture } from '../ui/Picture';
 import { signOut } from './signOut';
 
 // The signed-in user at the foot of the side navigation: opens the own profile, with the
-// settings and exit controls beside it.
+// settings and exit controls beside it. A click anywhere on the block opens the profile; for the
+// keyboard the avatar and name are one button, beside the two controls.
 export function UserBlock() {
   const dispatch = useAppDispatch();
   const user = readUserRecord(useAppSelector(selectUserInfo));
+  const avatar = usePictureAddress('avatar', user.username);
 
   const openProfile = () => {
     dispatch(setPageProps({ username: user.username }));
@@ -29,17 +32,32 @@ export function UserBlock() {
   };
 
   return (
-    <div className="user-block" role="button" tabIndex={0} onClick={openProfile} aria-label="Профиль">
-      <Picture className="user-block-avatar" src={avatarAddress(user.username)} />
-      <div className="user-block-text side-navigation-reveal">
-        <div className="user-block-name">{user.username}</div>
-        <div className="user-block-level">{user.level} уровень</div>
-      </div>
+    <div className="user-block" onClick={openProfile}>
+      <button type="button" className="plain-button user-block-open">
+        <Picture className="user-block-avatar" src={avatar} />
+        <span className="visually-hidden">Профиль</span>
+        <div className="user-block-text side-navigation-reveal">
+          <div className="user-block-name">{user.username}</div>
+          <div className="user-block-level">{user.level} уровень</div>
+        </div>
+      </button>
       <div className="user-block-controls side-navigation-reveal">
-        <button type="button" className="user-block-settings" aria-label="Настройки" title="Настройки" onClick={openSettings}>
+        <button
+          type="button"
+          className="user-block-settings"
+          aria-label="Настройки"
+          data-hint="Настройки"
+          onClick={openSettings}
+        >
           <Icon name="settings" />
         </button>
-        <button type="button" className="user-block-exit" aria-label="Выйти" title="Выйти" onClick={exit}>
+        <button
+          type="button"
+          className="user-block-exit"
+          aria-label="Выйти"
+          data-hint="Выйти"
+          onClick={exit}
+        >
           <Icon name="logout" />
         </button>
       </div>

@@ -6,12 +6,12 @@ const CHOICES: { label: string; method: SignInMethod }[] = [
   { label: 'с Email', method: 'email' },
 ];
 
-// The choice among the three ways to sign in.
+// The choice among the three ways to sign in; the first choice takes the focus when it opens.
 export function MethodMenu({ onChoose }: { onChoose: (method: SignInMethod) => void }) {
   return (
-    <div className="sign-in-menu">
-      {CHOICES.map(({ label, method }) => (
-        <button key={method} type="button" onClick={() => onChoose(method)}>
+    <div className="sign-in-menu" role="group" aria-label="Способы авторизации">
+      {CHOICES.map(({ label, method }, index) => (
+        <button key={method} type="button" autoFocus={index === 0} onClick={() => onChoose(method)}>
           {label}
         </button>
       ))}

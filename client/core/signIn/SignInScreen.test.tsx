@@ -2,7 +2,11 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeHost, type FakeHost } from '../testing/fakeHost';
-import { installRecordingFetch, type FakeAnswer, type RecordedRequest } from '../testing/recordingFetch';
+import {
+  installRecordingFetch,
+  type FakeAnswer,
+  type RecordedRequest,
+} from '../testing/recordingFetch';
 import { renderWithProviders } from '../testing/renderWithProviders';
 import { SignInScreen } from './SignInScreen';
 
@@ -12,7 +16,10 @@ const GRANT = { accessToken: 'tok-a', refreshToken: 'tok-r' };
 let host: FakeHost;
 let requests: RecordedRequest[];
 
-function setUp(answers: Record<string, FakeAnswer> = {}, osType: 'linux' | 'macos' | 'windows' = 'macos') {
+function setUp(
+  answers: Record<string, FakeAnswer> = {},
+  osType: 'linux' | 'macos' | 'windows' = 'macos',
+) {
   host = installFakeHost({ osType });
   requests = installRecordingFetch((r) => answers[new URL(r.url).pathname.replace('/api/', '')]);
   vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -29,7 +36,8 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const type = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
+const type = (label: string, value: string) =>
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
 const press = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
 const valueOf = (label: string) => (screen.getByLabelText(label) as HTMLInputElement).value;
 const bodies = () => requests.map((r) => [new URL(r.url).pathname, JSON.parse(String(r.body))]);
@@ -45,10 +53,24 @@ describe('SignInScreen', () => {
     expect(screen.getByRole('button', { name: button })).toBeTruthy();
   });
 
-  it('opens the site\'s sign-in page in the browser', async () => {
+  it('Escape leaves the method menu for the method it was opened from, focus back on the link', () => {
+    setUp({}, 'macos');
+    press('Вы также можете использовать другие методы авторизации');
+    expect(document.activeElement?.textContent).toBe('через браузер');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.getByRole('button', { name: 'Войти' })).toBeTruthy();
+    expect(document.activeElement?.textContent).toBe(
+      'Вы также можете использовать другие методы авторизации',
+    );
+  });
+
+  it("opens the site's sign-in page in the browser", async () => {
     setUp({}, 'windows');
     press('Авторизоваться через браузер');
-    expect(host.commands).toContainEqual({ command: 'opener.open_path', args: { path: 'http://127.0.0.1:8790/site/auth/goapp' } });
+    expect(host.commands).toContainEqual({
+      command: 'opener.open_path',
+      args: { path: 'http://127.0.0.1:8790/site/auth/goapp' },
+    });
     expect(host.commands.some((c) => c.command === 'opener.open_url')).toBe(false);
     expect(requests).toEqual([]);
   });
@@ -59,8 +81,17 @@ describe('SignInScreen', () => {
     type('Пароль', 'demo12345');
     press('Войти');
     await waitFor(() => expect(getUserInfo).toHaveBeenCalledTimes(1));
-    expect(bodies()).toEqual([['/api/app2/auth/login', { username: 'demo', password: 'demo12345' }]]);
-    expect([...host.secrets.keys()]).toEqual(['access', 'access.copy', 'refresh', 'refresh.copy', 'refreshTime', 'refreshTime.copy']);
+    expect(bodies()).toEqual([
+      ['/api/app2/auth/login', { username: 'demo', password: 'demo12345' }],
+    ]);
+    expect([...host.secrets.keys()]).toEqual([
+      'access',
+      'access.copy',
+      'refresh',
+      'refresh.copy',
+      'refreshTime',
+      'refreshTime.copy',
+    ]);
     expect(spinnerShown()).toBe(false);
   });
 
@@ -76,7 +107,9 @@ describe('SignInScreen', () => {
   });
 
   it('does nothing more for an answer without a refresh token', async () => {
-    const getUserInfo = setUp({ 'app2/auth/login': { status: 200, body: { accessToken: 'tok-a' } } });
+    const getUserInfo = setUp({
+      'app2/auth/login': { status: 200, body: { accessToken: 'tok-a' } },
+    });
     press('Войти');
     await waitFor(() => expect(requests).toHaveLength(1));
     await waitFor(() => expect(spinnerShown()).toBe(false));
@@ -126,13 +159,21 @@ describe('SignInScreen', () => {
     press('Продолжить');
     await waitFor(() => expect(getUserInfo).toHaveBeenCalledTimes(1));
     expect(bodies().slice(1)).toEqual([
-      ['/api/app2/auth/email/send', { redirect: 'http://127.0.0.1:8790/site/auth/email', email: 'me@example.org' }],
+      [
+        '/api/app2/auth/email/send',
+        { redirect: 'http://127.0.0.1:8790/site/auth/email', email: 'me@example.org' },
+      ],
       ['/api/app2/auth/email/login', { code: '123456' }],
     ]);
   });
 
   it.each([
-    ['a refused code request empties both fields', { 'app2/auth/email/send': { status: 500 } }, false, ['', undefined]],
+    [
+      'a refused code request empties both fields',
+      { 'app2/auth/email/send': { status: 500 } },
+      false,
+      ['', undefined],
+    ],
     [
       'a refused code keeps both fields',
       { 'app2/auth/email/send': { status: 200 }, 'app2/auth/email/login': { status: 400 } },
@@ -152,7 +193,9 @@ describe('SignInScreen', () => {
     }
     expect(await screen.findByText(ERROR_TEXT)).toBeTruthy();
     expect(valueOf('Email')).toBe(expected[0]);
-    expect(screen.queryByLabelText('Код с почты') && valueOf('Код с почты')).toBe(expected[1] ?? null);
+    expect(screen.queryByLabelText('Код с почты') && valueOf('Код с почты')).toBe(
+      expected[1] ?? null,
+    );
   });
 
   it('reveals the form 1.5 s after the screen appears', () => {

@@ -1,10 +1,11 @@
 import './SignInScreen.css';
 
-import { type FormEvent, useEffect, useState } from 'react';
+import { type FormEvent, useEffect, useRef, useState } from 'react';
 
 import { osType } from '../host/bridge';
 import { useSessionRefusal } from '../session/useSessionRefusal';
 import { Spinner } from '../ui/Spinner';
+import { useEscapeKey } from '../ui/useEscapeKey';
 import { Logo } from './Logo';
 import { MethodMenu } from './MethodMenu';
 import { SignInField } from './SignInField';
@@ -30,6 +31,24 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
   const [busy, setBusy] = useState(false);
   const [formShown, setFormShown] = useState(false);
   const { refusedAtStart } = useSessionRefusal();
+  // the method the menu was opened from: Escape goes back to it, with the focus on the link
+  const [menuOpener, setMenuOpener] = useState<SignInMethod>(method);
+  const otherMethodsLink = useRef<HTMLButtonElement>(null);
+  const refocusLink = useRef(false);
+
+  const openMenu = () => {
+    setMenuOpener(method);
+    setMethod('menu');
+  };
+  useEscapeKey(method === 'menu', () => {
+    refocusLink.current = true;
+    setMethod(menuOpener);
+  });
+  useEffect(() => {
+    if (!refocusLink.current || method === 'menu') return;
+    refocusLink.current = false;
+    otherMethodsLink.current?.focus();
+  }, [method]);
 
   useEffect(() => {
     const timer = setTimeout(() => setFormShown(true), FORM_ENTRANCE_DELAY_MS);
@@ -107,11 +126,16 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
 
         {method === 'browser' && (
           <>
-            <button type="button" className="sign-in-browser" onClick={() => void openBrowserSignIn()}>
+            <button
+              type="button"
+              className="sign-in-browser"
+              onClick={() => void openBrowserSignIn()}
+            >
               Авторизоваться через браузер
             </button>
             <p className="sign-in-note">
-              Вы будете перенаправленны на сайт. Авторизируйтесь на сайте, а после вернитесь в приложение.
+              Вы будете перенаправленны на сайт. Авторизируйтесь на сайте, а после вернитесь в
+              приложение.
             </p>
           </>
         )}
@@ -128,10 +152,21 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         )}
 
         {method === 'email' && (
-          <form className="sign-in-fields" noValidate onSubmit={onSubmit(codeSent ? submitCode : sendCode)}>
+          <form
+            className="sign-in-fields"
+            noValidate
+            onSubmit={onSubmit(codeSent ? submitCode : sendCode)}
+          >
             {error && <p className="sign-in-error">{ERROR_TEXT}</p>}
             <SignInField label="Email" type="email" value={first} onChange={setFirst} />
-            {codeSent && <SignInField label="Код с почты" type="password" value={second} onChange={setSecond} />}
+            {codeSent && (
+              <SignInField
+                label="Код с почты"
+                type="password"
+                value={second}
+                onChange={setSecond}
+              />
+            )}
             <button type="submit" className="sign-in-confirm">
               Продолжить
             </button>
@@ -141,7 +176,12 @@ export function SignInScreen({ getUserInfo }: { getUserInfo: () => void }) {
         {method === 'menu' ? (
           <MethodMenu onChoose={setMethod} />
         ) : (
-          <button type="button" className="sign-in-other-methods" onClick={() => setMethod('menu')}>
+          <button
+            type="button"
+            className="sign-in-other-methods"
+            ref={otherMethodsLink}
+            onClick={openMenu}
+          >
             Вы также можете использовать другие методы авторизации
           </button>
         )}

@@ -16,7 +16,7 @@ export function FooterButton({ icon, label, onClick, className, children }: Foot
     <button
       className={className ? `f_ui_btn ${className}` : 'f_ui_btn'}
       aria-label={label}
-      title={label}
+      data-hint={label}
       onClick={onClick}
     >
       <Icon name={icon} />

@@ -63,7 +63,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big back10"
             aria-label="Назад на 10 секунд"
-            title="Назад на 10 секунд"
+            data-hint="Назад на 10 секунд"
             onClick={() => actions.seekTo(view.position - 10)}
           >
             <Icon name="replay_10" />
@@ -71,7 +71,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big play"
             aria-label={view.paused ? 'Смотреть' : 'Пауза'}
-            title={view.paused ? 'Смотреть' : 'Пауза'}
+            data-hint={view.paused ? 'Смотреть' : 'Пауза'}
             onClick={actions.togglePlayPause}
           >
             <Icon name={view.paused ? 'play_arrow' : 'pause'} />
@@ -79,7 +79,7 @@ export const PlayerControls = memo(function PlayerControls({
           <button
             className="f_ui_btn_big forward10"
             aria-label="Вперёд на 10 секунд"
-            title="Вперёд на 10 секунд"
+            data-hint="Вперёд на 10 секунд"
             onClick={() => actions.seekTo(view.position + 10)}
           >
             <Icon name="forward_10" />
@@ -103,7 +103,7 @@ export const PlayerControls = memo(function PlayerControls({
           <div className="footer_ui_third footer_ui_right">
             <FooterButton
               icon="settings"
-              label="Настройки"
+              label={badge ? `Настройки ${badge}` : 'Настройки'}
               className="settings_button"
               onClick={() => setMenu(toggleTo(menu, 'menu'))}
             >

@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 
 import { setPage } from '../../core/state/commonSlice';
 import { useAppDispatch } from '../../core/state/store';
@@ -7,6 +7,7 @@ import { EpisodeList } from '../menus/EpisodeList';
 import { QualityList } from '../menus/QualityList';
 import { VoiceOverList } from '../menus/VoiceOverList';
 import type { VideoSource } from '../sources/videoSource';
+import { usePanelFocus } from './usePanelFocus';
 
 export type MenuState =
   '' | 'menu' | 'speed' | 'quality' | 'other' | 'test' | 'episodes' | 'translations';
@@ -41,8 +42,20 @@ const panelClass: Record<Exclude<MenuState, ''>, string> = {
   translations: 'settings video_obj translations',
 };
 
+// What each panel is called for a screen reader.
+const panelName: Record<Exclude<MenuState, ''>, string> = {
+  menu: 'Настройки',
+  speed: 'Скорость воспроизведения',
+  quality: 'Качество',
+  other: 'Остальное',
+  test: 'Информация для разработчиков',
+  episodes: 'Сезоны и серии',
+  translations: 'Озвучки',
+};
+
 // The player's settings panels: the root menu, speed, quality, the rest, and the episode and
-// voice-over panels of the bottom row. A click outside the panel closes it.
+// voice-over panels of the bottom row. A click outside the panel closes it; an open panel holds
+// the keyboard focus and gives it back when the menu closes.
 export function SettingsMenu({
   menu,
   setMenu,
@@ -52,6 +65,8 @@ export function SettingsMenu({
   opacity,
 }: SettingsMenuProps) {
   const dispatch = useAppDispatch();
+  const panel = useRef<HTMLDivElement>(null);
+  usePanelFocus(menu, panel);
   if (!menu) return null;
   const back = (
     <button className="button title_button" onClick={() => setMenu('menu')}>
@@ -116,7 +131,14 @@ export function SettingsMenu({
   return (
     <>
       <div className="video_obj_close" onClick={() => setMenu('')} />
-      <div className={panelClass[menu]} style={{ opacity }}>
+      <div
+        ref={panel}
+        className={panelClass[menu]}
+        style={{ opacity }}
+        role="group"
+        aria-label={panelName[menu]}
+        tabIndex={-1}
+      >
         <div className={menu === 'menu' ? 'video_obj_content menu' : 'video_obj_content'}>
           {content[menu]}
         </div>

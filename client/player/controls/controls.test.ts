@@ -10,6 +10,7 @@ const context = {
   fullscreen: false,
   storedVolume: 75,
   menuOpen: false,
+  controlFocused: false,
 };
 
 describe('keyEffect', () => {
@@ -34,6 +35,10 @@ describe('keyEffect', () => {
     ['m', {}, { kind: 'volume', to: 0 }],
     ['k', {}, undefined],
     ['Enter', {}, undefined],
+    [' ', { controlFocused: true }, { kind: 'control' }],
+    ['Enter', { controlFocused: true }, { kind: 'control' }],
+    ['ArrowLeft', { controlFocused: true }, { kind: 'seek', to: 90 }],
+    ['Escape', { controlFocused: true, menuOpen: true }, { kind: 'closeMenu' }],
   ])('%j with %j gives %j', (key, given, expected) => {
     expect(keyEffect(key, { ...context, ...given })).toEqual(expected);
   });

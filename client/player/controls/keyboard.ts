@@ -7,6 +7,8 @@ export type KeyEffect =
   | { kind: 'seek'; to: number }
   | { kind: 'volume'; to: number }
   | { kind: 'closeMenu' }
+  // Space or Enter on a focused control: the control is pressed, the player does nothing
+  | { kind: 'control' }
   // a key of the table that does nothing now (escape outside full screen)
   | { kind: 'none' };
 
@@ -17,11 +19,21 @@ export interface KeyContext {
   storedVolume: number;
   // a settings, episode or voice-over panel is open
   menuOpen: boolean;
+  // a button or another control of the screen has the keyboard focus
+  controlFocused: boolean;
 }
+
+// The elements that answer Space and Enter themselves.
+const CONTROLS = 'button, a[href], input, select, textarea, [role="button"], [role="menuitem"]';
+
+// Whether the focused element (document.activeElement) is a control of its own.
+export const isControl = (focused: Element | null) => !!focused?.closest(CONTROLS);
 
 // The effect of a key, or undefined for a key the player does not answer.
 export function keyEffect(key: string, context: KeyContext): KeyEffect | undefined {
-  switch (key.toLowerCase()) {
+  const lower = key.toLowerCase();
+  if (context.controlFocused && (lower === ' ' || lower === 'enter')) return { kind: 'control' };
+  switch (lower) {
     case 'f':
     case 'а':
       return { kind: 'fullscreen' };

@@ -3,7 +3,8 @@ import { useEffect, useRef } from 'react';
 import { keyEffect, type KeyContext, type KeyEffect } from './keyboard';
 
 // Answers the player's keys on key-up while the screen is shown. A key of the table has its
-// default action suppressed and brings the controls back; any other key is only logged.
+// default action suppressed and brings the controls back; any other key is only logged. Space
+// and Enter on a focused control are left to the control (it is pressed, nothing else happens).
 export function usePlayerKeys(
   context: () => KeyContext,
   act: (effect: KeyEffect) => void,
@@ -20,8 +21,9 @@ export function usePlayerKeys(
         console.log(`Нажата клавиша ${event.key}`);
         return;
       }
-      event.preventDefault();
       poke();
+      if (effect.kind === 'control') return;
+      event.preventDefault();
       act(effect);
     };
     window.addEventListener('keyup', onKeyUp);

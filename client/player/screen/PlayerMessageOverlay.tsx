@@ -17,5 +17,10 @@ export function PlayerMessageOverlay() {
     setTimeout(() => dispatch(setPlayerMessage('')), MESSAGE_LIFETIME_MS);
   }, [message, dispatch]);
 
-  return <div className={message ? 'player_alert' : 'player_alert hidden'}>{message}</div>;
+  // a polite live region: a screen reader reads each message as it appears
+  return (
+    <div className={message ? 'player_alert' : 'player_alert hidden'} role="status">
+      {message}
+    </div>
+  );
 }

@@ -20,7 +20,8 @@ import { SettingsMenu, type MenuState } from '../controls/SettingsMenu';
 import { useActivity } from '../controls/useActivity';
 import { usePlayerKeys } from '../controls/usePlayerKeys';
 import { useMediaKeys } from '../mediaKeys/useMediaKeys';
-import type { KeyEffect } from '../controls/keyboard';
+import { NextEpisodeOffer } from '../nextEpisode/NextEpisodeOffer';
+import { isControl, type KeyEffect } from '../controls/keyboard';
 import {
   initialView,
   PlaybackController,
@@ -130,6 +131,7 @@ export function PlayerScreen() {
       fullscreen: fullscreenNow.current,
       storedVolume: storedVolume(),
       menuOpen: menuNow.current !== '',
+      controlFocused: isControl(document.activeElement),
     }),
     act,
     poke,
@@ -188,6 +190,7 @@ export function PlayerScreen() {
         setMenu={setMenu}
         opacity={opacity}
       />
+      <NextEpisodeOffer video={video} />
     </div>
   );
 }

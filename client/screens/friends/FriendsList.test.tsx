@@ -10,11 +10,15 @@ import { FriendsList } from './FriendsList';
 fakeHostForEachTest();
 quietConsole();
 
-const friend = (username: string, level: number) => ({ target: { id: `id-${username}`, username, level } });
+const friend = (username: string, level: number) => ({
+  target: { id: `id-${username}`, username, level },
+});
 
 // Answers the friends page with `page` and the presence request with `presence`.
 function renderList(page: FakeAnswer, presence: FakeAnswer) {
-  const requests = installRecordingFetch((r) => (new URL(r.url).pathname.endsWith('/events/presense') ? presence : page));
+  const requests = installRecordingFetch((r) =>
+    new URL(r.url).pathname.endsWith('/events/presense') ? presence : page,
+  );
   renderWithProviders(<FriendsList />);
   return requests;
 }
@@ -28,19 +32,29 @@ describe('FriendsList', () => {
     expect(document.querySelectorAll('.friends-page-button')).toHaveLength(0);
   });
 
+  it('without an answer shows the heading Друзья with no empty parentheses', async () => {
+    renderList({ status: 503 }, { status: 200, body: [] });
+    await waitFor(() => expect(console.error).toHaveBeenCalled());
+    expect(screen.getByRole('heading', { level: 2 }).textContent?.trim()).toBe('Друзья');
+    expect(document.querySelector('.friends-count')).toBeNull();
+  });
+
   it('after a failed presence request shows every friend with the level tag', async () => {
     const requests = renderList(
       { status: 200, body: { content: [friend('sakura', 27), friend('ren', 8)], count: 7 } },
       { status: 500 },
     );
     await screen.findByRole('heading', { name: 'Друзья (7)' });
-    await waitFor(() => expect(requests.map((r) => new URL(r.url).search)).toContain('?users=sakura,ren'));
+    await waitFor(() =>
+      expect(requests.map((r) => new URL(r.url).search)).toContain('?users=sakura,ren'),
+    );
     await waitFor(() => expect(console.error).toHaveBeenCalled());
-    expect([...document.querySelectorAll('.friends-block-tag')].map((tag) => tag.textContent)).toEqual([
-      '27 уровень',
-      '8 уровень',
-    ]);
+    expect(
+      [...document.querySelectorAll('.friends-block-tag')].map((tag) => tag.textContent),
+    ).toEqual(['27 уровень', '8 уровень']);
     expect(document.querySelectorAll('.friends-block-status')).toHaveLength(0);
-    expect([...document.querySelectorAll('.friends-page-button')].map((b) => b.textContent)).toEqual(['1', '2']);
+    expect(
+      [...document.querySelectorAll('.friends-page-button')].map((b) => b.textContent),
+    ).toEqual(['1', '2']);
   });
 });

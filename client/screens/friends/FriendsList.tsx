@@ -63,13 +63,16 @@ export function FriendsList() {
   }, [reconnectRound]);
 
   const friends = shownPage?.envelope.content.map((friendship) => friendship.target);
-  const presences = useFriendsPresence(friends?.map((friend) => friend.username), reconnectRound);
+  const presences = useFriendsPresence(
+    friends?.map((friend) => friend.username),
+    reconnectRound,
+  );
   const now = useNowSeconds();
 
   return (
     <section className="friends-column">
       <h2 className="friends-heading">
-        Друзья <span className="friends-count">({shownPage ? shownPage.envelope.count : ''})</span>
+        Друзья {shownPage && <span className="friends-count">({shownPage.envelope.count})</span>}
       </h2>
       {busy ? (
         <Spinner />
@@ -78,7 +81,11 @@ export function FriendsList() {
           <>
             {friends?.length === 0 && <p className="friends-empty">Пока нет друзей</p>}
             {friends?.map((friend) => (
-              <UserRow key={friend.id} user={friend} status={presenceText(presences, friend.username, now)} />
+              <UserRow
+                key={friend.id}
+                user={friend}
+                status={presenceText(presences, friend.username, now)}
+              />
             ))}
             <PageBar
               pages={Math.ceil(shownPage.envelope.count / LIST_PAGE_SIZE)}

@@ -21,7 +21,8 @@ beforeEach(() => {
   asked = [];
   pendingSearches = new Map();
   vi.stubGlobal('fetch', async (input: string) => {
-    const path = decodeURIComponent(new URL(input).pathname.replace('/api/', '')) + new URL(input).search;
+    const path =
+      decodeURIComponent(new URL(input).pathname.replace('/api/', '')) + new URL(input).search;
     asked.push(path);
     const search = path.match(/^app2\/users\/search\/(.*)$/);
     const body = search
@@ -35,14 +36,17 @@ beforeEach(() => {
 afterEach(() => vi.useRealTimers());
 
 const typeInBox = (text: string) =>
-  act(() => fireEvent.change(screen.getByLabelText('Поиск пользователей'), { target: { value: text } }));
+  act(() =>
+    fireEvent.change(screen.getByLabelText('Поиск пользователей'), { target: { value: text } }),
+  );
 const waitOutDelay = () => act(() => vi.advanceTimersByTimeAsync(SEARCH_DELAY_MS));
 const answerSearch = (text: string, users: ReturnType<typeof user>[]) =>
   act(async () => {
     pendingSearches.get(text)!({ content: users, count: users.length });
     await vi.advanceTimersByTimeAsync(0);
   });
-const rowNames = () => [...document.querySelectorAll('.friends-block-name')].map((row) => row.textContent);
+const rowNames = () =>
+  [...document.querySelectorAll('.friends-block-name')].map((row) => row.textContent);
 const searches = () => asked.filter((path) => path.startsWith('app2/'));
 
 describe('FriendsPage user search', () => {
@@ -67,6 +71,22 @@ describe('FriendsPage user search', () => {
     expect(cached.sort()).toEqual(['haru', 'sakura', 'sora']);
   });
 
+  it('says that nobody was found only once the newest search has answered with nobody', async () => {
+    renderWithProviders(<FriendsPage />);
+    await typeInBox('zz');
+    await waitOutDelay();
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    await answerSearch('zz', []);
+    expect(screen.getByText('Никого не найдено')).toBeTruthy();
+
+    await typeInBox('zzz');
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    await waitOutDelay();
+    await answerSearch('zzz', [user('zzzed')]);
+    expect(screen.queryByText('Никого не найдено')).toBeNull();
+    expect(rowNames()).toEqual(['zzzed']);
+  });
+
   it('empties the results on every change and sends nothing for a box emptied before the delay', async () => {
     renderWithProviders(<FriendsPage />);
     await typeInBox('ha');
@@ -81,7 +101,9 @@ describe('FriendsPage user search', () => {
     expect(searches()).toEqual(['app2/users/search/ha']);
     // the two lists are back, loaded afresh from their first page
     expect(asked.filter((path) => path === 'users/friends/my?size=5&page=0')).toHaveLength(2);
-    expect(asked.filter((path) => path === 'users/friends/requests/received?size=5&page=0')).toHaveLength(2);
+    expect(
+      asked.filter((path) => path === 'users/friends/requests/received?size=5&page=0'),
+    ).toHaveLength(2);
     expect(screen.getByRole('heading', { name: 'Друзья (1)' })).toBeTruthy();
   });
 });

@@ -23,6 +23,9 @@ export function FriendsPage() {
         <section className="friends-search">
           <h2 className="friends-heading">Поиск "{search.text}":</h2>
           {search.busy && <Spinner size={28} />}
+          {search.answered && search.results.length === 0 && (
+            <p className="friends-empty">Никого не найдено</p>
+          )}
           {search.results.map((user) => (
             <UserRow key={user.id} user={user} />
           ))}

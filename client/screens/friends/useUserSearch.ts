@@ -16,6 +16,8 @@ export function useUserSearch() {
   const [text, setText] = useState('');
   const [results, setResults] = useState<UserRecord[]>([]);
   const [busy, setBusy] = useState(false);
+  // the newest search has been answered (an empty answer then means nobody was found)
+  const [answered, setAnswered] = useState(false);
   const latest = useRef({ text: '', change: 0 });
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
 
@@ -27,6 +29,7 @@ export function useUserSearch() {
     setText(value);
     clearTimeout(timer.current);
     setBusy(true);
+    setAnswered(false);
     setResults([]);
     timer.current = setTimeout(() => {
       const query = latest.current.text;
@@ -40,6 +43,7 @@ export function useUserSearch() {
           void mergeCachedUsers(users);
           if (latest.current.change !== mine) return;
           setResults(users.map(readUserRecord));
+          setAnswered(true);
           setBusy(false);
         },
         (error: unknown) => {
@@ -50,5 +54,5 @@ export function useUserSearch() {
     }, SEARCH_DELAY_MS);
   };
 
-  return { text, results, busy, change };
+  return { text, results, busy, answered, change };
 }

@@ -1,5 +1,6 @@
 import type { ChangeEvent } from 'react';
 
+import { markPictureUploaded } from '../../core/pictures/pictureVersions';
 import { Icon } from '../../core/ui/Icon';
 import type { UploadType } from './profileRequests';
 import { uploadUserImage } from './uploadUserImage';
@@ -16,14 +17,21 @@ const LABELS: Record<UploadType, string> = {
 
 // An invisible file chooser over the whole banner or avatar, with a dark overlay and a picture
 // icon that fade in under the pointer. The chosen picture is uploaded; the page keeps showing
-// the pictures the media host serves.
-export function PictureChangeControl({ type }: { type: UploadType }) {
+// the pictures the media host serves, asked for anew once the upload has succeeded.
+export function PictureChangeControl({ type, username }: { type: UploadType; username: string }) {
   const choose = (event: ChangeEvent<HTMLInputElement>) => {
     const input = event.currentTarget;
-    void uploadUserImage(event, type, () => {}, () => {}).finally(() => {
-      // the same file can be chosen again
-      input.value = '';
-    });
+    void uploadUserImage(
+      event,
+      type,
+      () => {},
+      () => {},
+    )
+      .then((uploaded) => uploaded && markPictureUploaded(type, username))
+      .finally(() => {
+        // the same file can be chosen again
+        input.value = '';
+      });
   };
 
   return (

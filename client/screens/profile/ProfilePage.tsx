@@ -2,7 +2,8 @@ import './ProfilePage.css';
 
 import { useReconnectRound } from '../../core/connection/useConnection';
 import { recordOf, textOf } from '../../core/records/emptyValues';
-import { avatarAddress, bannerAddress, readUserRecord } from '../../core/records/userRecord';
+import { usePictureAddress } from '../../core/pictures/usePictureAddress';
+import { readUserRecord } from '../../core/records/userRecord';
 import { selectPageProps, selectUserInfo } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 import { Icon } from '../../core/ui/Icon';
@@ -26,6 +27,8 @@ export function ProfilePage() {
   const profile = profileInfo ? readUserRecord(profileInfo) : undefined;
   const presences = useProfilePresence(profile?.username, reconnectRound);
   const now = useNowSeconds();
+  const banner = usePictureAddress('banner', profile?.username ?? '');
+  const avatar = usePictureAddress('avatar', profile?.username ?? '');
 
   if (!profile) {
     return (
@@ -41,13 +44,13 @@ export function ProfilePage() {
   return (
     <div className="index-block profile-block">
       <div className="profile-banner">
-        <Picture className="profile-banner-picture" src={bannerAddress(profile.username)} draggable={false} />
-        {own && <PictureChangeControl type="banner" />}
+        <Picture className="profile-banner-picture" src={banner} draggable={false} />
+        {own && <PictureChangeControl type="banner" username={profile.username} />}
       </div>
       <div className="profile-about">
         <div className="profile-avatar">
-          <Picture src={avatarAddress(profile.username)} draggable={false} />
-          {own && <PictureChangeControl type="avatar" />}
+          <Picture src={avatar} draggable={false} />
+          {own && <PictureChangeControl type="avatar" username={profile.username} />}
         </div>
         <div className="profile-details">
           <div className="profile-name">

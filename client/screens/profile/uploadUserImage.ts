@@ -19,15 +19,16 @@ const UPLOADED = { avatar: 'Аватар', banner: 'Баннер' } as const;
 // Uploads the first chosen file as the viewer's avatar or banner. An avatar that is not a GIF
 // goes up as a 250 × 250 PNG (one that cannot be decoded is not uploaded at all); a GIF and a
 // banner go up as chosen. On success the uploaded picture goes to `onPreview` as a data
-// address and a notice to `onMessage`; on failure only the error message.
+// address and a notice to `onMessage`; on failure only the error message. Tells whether the
+// service took the picture.
 export async function uploadUserImage(
   choice: PictureChoice,
   type: UploadType,
   onPreview: (dataAddress: string) => void,
   onMessage: (text: string) => void,
-): Promise<void> {
+): Promise<boolean> {
   const file = choice.target.files?.[0];
-  if (!file) return;
+  if (!file) return false;
 
   let picture: Blob = file;
   let name = file.name;
@@ -36,7 +37,7 @@ export async function uploadUserImage(
       picture = await shrinkAvatar(file);
     } catch (error) {
       console.error('Не удалось прочитать картинку:', error);
-      return;
+      return false;
     }
     name = 'avatar.png';
   }
@@ -48,7 +49,7 @@ export async function uploadUserImage(
   } catch (error) {
     console.error('Не удалось загрузить картинку:', error);
     onMessage('Произошла ошибка');
-    return;
+    return false;
   }
   try {
     onPreview(await readAsDataAddress(picture));
@@ -56,4 +57,5 @@ export async function uploadUserImage(
     console.error('Не удалось показать загруженную картинку:', error);
   }
   onMessage(`${UPLOADED[type]} будет обновлен в скором времени`);
+  return true;
 }

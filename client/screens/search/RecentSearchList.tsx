@@ -29,7 +29,7 @@ export function RecentSearchList({ entries, onOpen, onRemove }: RecentSearchList
             type="button"
             className="search-recent-remove"
             aria-label="Удалить из истории"
-            title="Удалить из истории"
+            data-hint="Удалить из истории"
             onClick={() => onRemove(entry)}
           >
             <Icon name="close" />

@@ -41,6 +41,7 @@ export function SearchPage() {
       <input
         className="search_input"
         type="text"
+        aria-label="Поиск аниме"
         value={text}
         autoFocus
         spellCheck={false}
@@ -56,7 +57,9 @@ export function SearchPage() {
       </div>
       {text ? (
         <>
-          {answered && !busy && results.length === 0 && <p className="search-page-empty">Ничего не найдено</p>}
+          {answered && !busy && results.length === 0 && (
+            <p className="search-page-empty">Ничего не найдено</p>
+          )}
           <TitleRow titles={results} />
         </>
       ) : (

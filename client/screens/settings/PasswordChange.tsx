@@ -26,12 +26,21 @@ export function PasswordChange() {
     }
   };
 
+  // Enter in either field does what the button does; the rules above decide what is sent.
   return (
-    <>
+    <form
+      className="settings-password-form"
+      noValidate
+      onSubmit={(event) => {
+        event.preventDefault();
+        void change();
+      }}
+    >
       <input
         className="settings-value-input settings-password-input search_input"
         type="password"
         placeholder="Введите новый пароль"
+        aria-label="Новый пароль"
         value={password}
         onChange={(event) => setPassword(event.target.value)}
       />
@@ -39,13 +48,14 @@ export function PasswordChange() {
         className="settings-value-input settings-password-input search_input"
         type="password"
         placeholder="Введите новый пароль еще раз"
+        aria-label="Новый пароль еще раз"
         value={repeated}
         onChange={(event) => setRepeated(event.target.value)}
       />
-      <button type="button" className="settings-button" onClick={() => void change()}>
+      <button type="submit" className="settings-button">
         Сменить
       </button>
       {result && <div className="settings-result">{result}</div>}
-    </>
+    </form>
   );
 }

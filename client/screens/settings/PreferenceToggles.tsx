@@ -37,3 +37,25 @@ export function AltConnectionToggle() {
     </>
   );
 }
+
+// The next episode follows an ended one by itself while the "disabled" preference holds at most
+// one character.
+export function NextEpisodeAutoplayToggle() {
+  const [disabled, setDisabled] = usePreference(PreferenceKey.nextEpisodeAutoplayDisabled);
+  const on = disabled.length <= 1;
+  return (
+    <>
+      <div className="value-block">
+        Если включено, то после конца серии через 5 секунд начнётся следующая. Текущее значение:{' '}
+        {stateText(on)}
+      </div>
+      <button
+        type="button"
+        className="settings-button"
+        onClick={() => setDisabled(on ? 'true' : '')}
+      >
+        {on ? 'Выключить' : 'Включить'}
+      </button>
+    </>
+  );
+}

@@ -116,8 +116,15 @@ describe('SettingsPage', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Все' }));
     expect(window.localStorage.getItem('skips_category')).toBe('all');
     expect(skips.querySelector('.value-block')?.textContent).toBe('Текущее значение: Все');
+    // on while never set; off stores "true"
+    const autoplay = item(SettingTitle.nextEpisodeAutoplay);
+    expect(autoplay.textContent).toContain('Текущее значение: Включено');
+    fireEvent.click(autoplay.querySelector('button')!);
+    expect(window.localStorage.getItem('next_episode_autoplay_disabled')).toBe('true');
+    expect(autoplay.textContent).toContain('Текущее значение: Выключено');
     await waitFor(() =>
       expect(host.readFile('local-storage.json')).toMatchObject({
+        next_episode_autoplay_disabled: 'true',
         discord_rich_presence_disabled: 'true',
         player_alt_conn: '',
         skips_category: 'all',

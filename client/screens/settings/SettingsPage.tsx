@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { ConnectionValue } from './ConnectionValue';
 import { FavouriteVoiceField } from './FavouriteVoiceField';
 import { PasswordChange } from './PasswordChange';
-import { AltConnectionToggle, DiscordToggle } from './PreferenceToggles';
+import { AltConnectionToggle, DiscordToggle, NextEpisodeAutoplayToggle } from './PreferenceToggles';
 import { SettingItem } from './SettingItem';
 import { SettingTitle, titleMatches } from './settingTitles';
 import { SkipCategory } from './SkipCategory';
@@ -49,6 +49,9 @@ export function SettingsPage() {
       </SettingItem>
       <SettingItem title={SettingTitle.favouriteVoice} query={query}>
         {() => <FavouriteVoiceField query={query} />}
+      </SettingItem>
+      <SettingItem title={SettingTitle.nextEpisodeAutoplay} query={query}>
+        {() => <NextEpisodeAutoplayToggle />}
       </SettingItem>
     </div>
   );

@@ -8,6 +8,7 @@ export const SettingTitle = {
   skips: 'Пропуск моментов (опенинги/эндинги)',
   skipTime: 'Самостоятельная перемотка опенинга',
   favouriteVoice: 'Избранная озвучка',
+  nextEpisodeAutoplay: 'Автовоспроизведение следующей серии',
 } as const;
 
 // An item is shown while the query is empty or its lower-case title contains the query.

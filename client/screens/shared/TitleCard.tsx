@@ -21,7 +21,9 @@ const onActivate = (action: () => void) => (event: KeyboardEvent) => {
 };
 
 // The card of one title: the wide picture with its tags, then the name and synopsis. Both parts
-// open the title's page; only the picture also records the title as a recent search.
+// open the title's page; only the picture also records the title as a recent search. The
+// picture is the card's button for the keyboard and a screen reader, named by the title's name
+// and its tags.
 export function TitleCard({ title: received }: { title: unknown }) {
   const dispatch = useAppDispatch();
   const width = cardWidth(useWindowWidth());
@@ -41,10 +43,10 @@ export function TitleCard({ title: received }: { title: unknown }) {
         className="title-card-picture"
         role="button"
         tabIndex={0}
-        aria-label={name}
         onClick={openAndRemember}
         onKeyDown={onActivate(openAndRemember)}
       >
+        <span className="visually-hidden">{name}</span>
         <Picture src={picture} draggable={false} />
         <div className="title-card-tags">
           {cardTags(title).map((tag) => (
@@ -54,9 +56,12 @@ export function TitleCard({ title: received }: { title: unknown }) {
           ))}
         </div>
       </div>
-      <div className="title-card-info" role="button" tabIndex={0} onClick={open} onKeyDown={onActivate(open)}>
+      {/* the picture is the card's one keyboard stop; the text opens the page for the pointer */}
+      <div className="title-card-info" onClick={open}>
         <div className="title-card-name">{name}</div>
-        <div className="title-card-description">{cleanDescription(title.description) || 'Нет описания'}</div>
+        <div className="title-card-description">
+          {cleanDescription(title.description) || 'Нет описания'}
+        </div>
       </div>
     </div>
   );

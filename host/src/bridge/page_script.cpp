@@ -76,11 +76,18 @@ constexpr std::string_view kTemplate = R"JS((() => {
   window.addEventListener('error', (event) => console.error('Uncaught', event.message));
   window.addEventListener('unhandledrejection', (event) => console.error('Unhandled rejection', format(event.reason)));
 
+  // A press on a drag region moves the window; a second press soon after maximises or restores
+  // it. The page counts the presses itself: the window manager holds the pointer while it moves
+  // the window, so the web view never sees the first click end and its own count stays at one.
+  const DOUBLE_PRESS_MS = 500;
+  let lastPress = -Infinity;
   document.addEventListener('mousedown', (event) => {
     const target = event.target;
     if (event.button !== 0 || !(target instanceof Element) || !target.hasAttribute(DRAG)) return;
     event.preventDefault();
-    invoke(event.detail === 2 ? 'window.internal_toggle_maximize' : 'window.start_dragging').catch(() => {});
+    const second = event.detail === 2 || event.timeStamp - lastPress < DOUBLE_PRESS_MS;
+    lastPress = second ? -Infinity : event.timeStamp;
+    invoke(second ? 'window.internal_toggle_maximize' : 'window.start_dragging').catch(() => {});
   }, true);
 })();
 )JS";

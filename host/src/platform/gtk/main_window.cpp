@@ -51,6 +51,7 @@ MainWindow::MainWindow(WebKitWebView* view, std::filesystem::path geometry_file,
   restore_geometry();
 
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   // Closing the window keeps its geometry and ends the application.
@@ -73,6 +74,11 @@ void MainWindow::show() {
 gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self) {
   if (self->last_press_ != nullptr) gdk_event_free(self->last_press_);
   self->last_press_ = gdk_event_copy(reinterpret_cast<GdkEvent*>(event));
+  return FALSE;
+}
+
+gboolean MainWindow::on_button_release(GtkWidget*, GdkEventButton* event, MainWindow* self) {
+  self->last_release_time_ = event->time;
   return FALSE;
 }
 
@@ -140,6 +146,9 @@ void MainWindow::toggle_maximize() {
 void MainWindow::start_dragging() {
   if (last_press_ == nullptr) return;
   const GdkEventButton& press = last_press_->button;
+  // The page asks after the press has reached it; a quick click may already have ended by then,
+  // and a move begun without a held button would keep the pointer (and the next click) away.
+  if (last_release_time_ != 0 && last_release_time_ >= press.time) return;
   gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(press.button),
                              static_cast<gint>(press.x_root), static_cast<gint>(press.y_root), press.time);
 }

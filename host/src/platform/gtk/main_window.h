@@ -27,6 +27,7 @@ class MainWindow {
 
  private:
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton* event, MainWindow* self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, MainWindow* self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, MainWindow* self);
   static void on_destroy(GtkWidget*, MainWindow* self);
@@ -47,6 +48,8 @@ class MainWindow {
   NormalGeometry normal_;
   guint settle_source_ = 0;
   GdkEvent* last_press_ = nullptr;
+  // time of the last button release over the view (0 before any)
+  guint32 last_release_time_ = 0;
   GdkWindowState state_ = static_cast<GdkWindowState>(0);
 };
 
