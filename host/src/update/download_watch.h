@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace kivora::update {
 
