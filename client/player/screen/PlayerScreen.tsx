@@ -108,10 +108,10 @@ export function PlayerScreen() {
       seekTo: (seconds) => controller.seekTo(seconds),
       togglePlayPause: () => controller.togglePlayPause(),
       setVolume: (volume) => controller.setVolume(volume),
-      toggleFullscreen: () => void toggleFullscreen(dispatch, fullscreenNow.current),
+      toggleFullscreen: () => void toggleFullscreen(fullscreenNow.current),
       togglePictureInPicture: () => togglePictureInPicture(video.current),
     }),
-    [controller, dispatch],
+    [controller],
   );
 
   const act = useCallback(
