@@ -6,8 +6,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { setCurrentQuality, setPlayerMessage } from '../../core/state/commonSlice';
 import {
-  selectCurrentAnime,
   selectCurrentEpisode,
+  selectCurrentTitleId,
   selectCurrentQuality,
   selectCurrentTranslation,
   selectFullscreen,
@@ -95,7 +95,7 @@ export function PlayerScreen() {
   useEpisodeLoading();
   const gatherAgain = useSourceGathering(controller);
   const playing = playingTriple(
-    useAppSelector(selectCurrentAnime),
+    useAppSelector(selectCurrentTitleId),
     useAppSelector(selectCurrentEpisode),
     useAppSelector(selectCurrentTranslation),
   );

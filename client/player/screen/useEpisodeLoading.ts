@@ -1,19 +1,16 @@
 import { useEffect } from 'react';
 
-import { ApiClient } from '../../core/api/apiClient';
-import { apiPath } from '../../core/api/apiPath';
+import { requestEpisodes } from '../../core/api/episodesRequest';
 import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
-import { numberOf, recordOf } from '../../core/records/emptyValues';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
-import { listAnswer } from '../records/listAnswer';
 import {
   setCurrentEpisode,
   setCurrentEpisodes,
   setCurrentTranslation,
 } from '../../core/state/commonSlice';
 import {
-  selectCurrentAnime,
   selectCurrentEpisodes,
+  selectCurrentTitleId,
   selectPageProps,
 } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector, type AppDispatch } from '../../core/state/store';
@@ -41,10 +38,9 @@ function chooseStart(
 // becomes current; without one, the episode of the last opening stays.
 export function useEpisodeLoading() {
   const dispatch = useAppDispatch();
-  const anime = useAppSelector(selectCurrentAnime);
+  const titleId = useAppSelector(selectCurrentTitleId);
   const episodes = useAppSelector(selectCurrentEpisodes);
   const pageProps = useAppSelector(selectPageProps);
-  const titleId = anime ? numberOf(recordOf(anime).id) : undefined;
 
   useEffect(() => {
     if (titleId === undefined) return;
@@ -55,10 +51,9 @@ export function useEpisodeLoading() {
     }
     let current = true;
     // A failure, also an answer of the wrong shape, leaves the held list as it is.
-    ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`)
-      .then((answer) => {
+    requestEpisodes(titleId)
+      .then((list) => {
         if (!current) return;
-        const list = listAnswer(answer, 'серии') as EpisodeRecord[];
         dispatch(setCurrentEpisodes(list));
         chooseStart(dispatch, list, titleId, pageProps);
       })
