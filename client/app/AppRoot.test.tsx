@@ -29,8 +29,13 @@ describe('AppRoot', () => {
     await waitFor(() => expect(host.commands.some((c) => c.command === 'session.get')).toBe(true));
     await new Promise((resolve) => setTimeout(resolve, 10));
     expect(requests).toEqual([]);
-    // the deep links, and the window's state for the title bar's maximise button
-    expect(host.listenedEvents().sort()).toEqual(['deep-link', 'deep-link://new-url', 'window://state']);
+    // the deep links, and the window's state: for the full-screen flag and the title bar's maximise button
+    expect(host.listenedEvents().sort()).toEqual([
+      'deep-link',
+      'deep-link://new-url',
+      'window://state',
+      'window://state',
+    ]);
   });
 
   it('starts with a session and a cached user straight into the shell', async () => {
@@ -47,12 +52,20 @@ describe('AppRoot', () => {
     ['player-kodik', false, true, true],
     ['loading', false, true, true],
     ['player', true, false, false],
-  ])('on page %s with full screen %s shows the rail: %s, the title bar: %s', (page, fullscreen, rail, titleBar) => {
-    renderWithProviders(<AppRoot />, { userInfo: user, currentPage: page, currentPageLoading: 'player', fullscreen });
-    expect(railShown()).toBe(rail);
-    expect(titleBarShown()).toBe(titleBar);
-    expect(screen.getByRole('main')).toBeTruthy();
-  });
+  ])(
+    'on page %s with full screen %s shows the rail: %s, the title bar: %s',
+    (page, fullscreen, rail, titleBar) => {
+      renderWithProviders(<AppRoot />, {
+        userInfo: user,
+        currentPage: page,
+        currentPageLoading: 'player',
+        fullscreen,
+      });
+      expect(railShown()).toBe(rail);
+      expect(titleBarShown()).toBe(titleBar);
+      expect(screen.getByRole('main')).toBeTruthy();
+    },
+  );
 
   it('signs out through the exit control: the session is deleted and the page state kept', async () => {
     await storeGrant('tok-a', 'tok-r');
@@ -69,7 +82,10 @@ describe('SideNavigation', () => {
     const { store } = renderWithProviders(<AppRoot />, { userInfo: user, currentPage: 'my' });
     expect(screen.getByRole('button', { current: 'page' }).textContent).toContain('Библиотека');
     fireEvent.click(screen.getByRole('button', { name: /Друзья/ }));
-    expect(store.getState().common.common).toMatchObject({ currentPage: 'loading', currentPageLoading: 'friends' });
+    expect(store.getState().common.common).toMatchObject({
+      currentPage: 'loading',
+      currentPageLoading: 'friends',
+    });
     expect(screen.queryByRole('button', { current: 'page' })).toBeNull();
 
     const rail = screen.getByRole('navigation');
@@ -85,12 +101,19 @@ describe('SideNavigation', () => {
   ])('%s opens its page for the signed-in user', (_, label, page) => {
     const { store } = renderWithProviders(<AppRoot />, { userInfo: user });
     fireEvent.click(screen.getByRole('button', { name: label }));
-    expect(store.getState().common.common).toMatchObject({ pageProps: { username: 'demo' }, currentPageLoading: page });
+    expect(store.getState().common.common).toMatchObject({
+      pageProps: { username: 'demo' },
+      currentPageLoading: page,
+    });
   });
 
   it('shows the avatar from the media host', () => {
-    const { container } = renderWithProviders(<AppRoot />, { userInfo: { ...user, username: 'a b' } });
-    expect(container.querySelector('img')?.getAttribute('src')).toBe('http://127.0.0.1:8790/media/user/a%20b/60');
+    const { container } = renderWithProviders(<AppRoot />, {
+      userInfo: { ...user, username: 'a b' },
+    });
+    expect(container.querySelector('img')?.getAttribute('src')).toBe(
+      'http://127.0.0.1:8790/media/user/a%20b/60',
+    );
   });
 });
 
@@ -106,10 +129,17 @@ describe('TitleBar', () => {
   });
 
   it('goes home with the page properties cleared, and moves the window from its surface only', () => {
-    const { store } = renderWithProviders(<AppRoot />, { userInfo: user, currentPage: 'anime', pageProps: { id: 3 } });
+    const { store } = renderWithProviders(<AppRoot />, {
+      userInfo: user,
+      currentPage: 'anime',
+      pageProps: { id: 3 },
+    });
     const bar = screen.getByRole('banner');
     fireEvent.click(bar.querySelector('button')!);
-    expect(store.getState().common.common).toMatchObject({ currentPageLoading: 'index', pageProps: undefined });
+    expect(store.getState().common.common).toMatchObject({
+      currentPageLoading: 'index',
+      pageProps: undefined,
+    });
     expect(bar.hasAttribute('data-kivora-drag-region')).toBe(true);
     expect(bar.querySelectorAll('button[data-kivora-drag-region]')).toHaveLength(0);
   });

@@ -21,10 +21,10 @@ TEST(DeepLinks, PicksTheZeltLinksAmongArguments) {
 
 class DeepLinkServiceTest : public ::testing::Test {
  protected:
-  DeepLinkServiceTest() : service_([this](const std::string& event, const bridge::Json& payload) {
-    events_.emplace_back(event, payload);
+  DeepLinkServiceTest() : service_([this](bridge::EventName event, const bridge::Json& payload) {
+    events_.emplace_back(event.text(), payload);
   }) {
-    service_.add_operations(dispatcher_);
+    service_.register_operations(dispatcher_);
   }
 
   bridge::Json get_current() {

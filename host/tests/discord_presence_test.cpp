@@ -239,7 +239,7 @@ TEST_F(DiscordPresence, UpdateSendsSetActivityForThisProcess) {
   FakeDiscord discord(runtime_ / "discord-ipc-0", FakeDiscord::Answer::Ready);
   DiscordRPC rpc(connect());
   bridge::Dispatcher dispatcher;
-  add_presence_command(dispatcher, rpc, "Kivora — аниме");
+  register_presence_command(dispatcher, rpc, "Kivora — аниме");
 
   EXPECT_EQ(update(dispatcher, watching("Смотрит Фрирен в 4К")), "");
   EXPECT_EQ(update(dispatcher, watching("Смотрит аниме в 4К")), "");
@@ -266,7 +266,7 @@ TEST_F(DiscordPresence, DiscordGoneAnswersTheWriteFailureEveryTime) {
   FakeDiscord discord(runtime_ / "discord-ipc-0", FakeDiscord::Answer::Ready);
   DiscordRPC rpc(connect());
   bridge::Dispatcher dispatcher;
-  add_presence_command(dispatcher, rpc, "Kivora");
+  register_presence_command(dispatcher, rpc, "Kivora");
   discord.frames(1);
   discord.quit();
   discord.wait_closed();
@@ -280,7 +280,7 @@ TEST_F(DiscordPresence, WithoutDiscordUpdatesAnswerNotInitialized) {
   leave_stale_socket(runtime_ / "discord-ipc-0");
   DiscordRPC rpc(connect());
   bridge::Dispatcher dispatcher;
-  add_presence_command(dispatcher, rpc, "Kivora");
+  register_presence_command(dispatcher, rpc, "Kivora");
   EXPECT_EQ(update(dispatcher, watching("a")), "Discord RPC client is not initialized");
 }
 
@@ -295,7 +295,7 @@ TEST_F(DiscordPresence, DiscordThatNeverReadiesIsGivenUp) {
 TEST_F(DiscordPresence, RefusesMissingOrNonTextArguments) {
   DiscordRPC rpc(nullptr);
   bridge::Dispatcher dispatcher;
-  add_presence_command(dispatcher, rpc, "Kivora");
+  register_presence_command(dispatcher, rpc, "Kivora");
   bridge::Json no_state = watching("a");
   no_state.erase("stateText");
   bridge::Json numeric_image = watching("a");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bridge/arguments.h"
 #include "bridge/grants.h"
 
@@ -52,6 +54,22 @@ TEST(Dispatcher, RoutesByExactNameAndRefusesWhatIsNotGranted) {
     EXPECT_EQ(answer.ok, c.ok);
     EXPECT_EQ(answer.error, c.error);
   }
+}
+
+TEST(Dispatcher, NamesTheListedCommandsAndGrantedOperationsNothingAnswers) {
+  Dispatcher dispatcher;
+  const auto missing = [&dispatcher](const std::string& name) {
+    const auto names = dispatcher.listed_without_handler();
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_TRUE(missing("read_json"));
+  EXPECT_TRUE(missing("window.minimize"));
+  EXPECT_FALSE(missing("window.hide")) << "a refused operation needs no handler";
+
+  dispatcher.add_command("read_json", [](const Json&, const Reply& r) { r.ok(); });
+  dispatcher.add_operation("window.minimize", [](const Json&, const Reply& r) { r.ok(); });
+  EXPECT_FALSE(missing("read_json"));
+  EXPECT_FALSE(missing("window.minimize"));
 }
 
 TEST(Dispatcher, BadArgumentsAndThrowingHandlersAnswerAnErrorOnce) {

@@ -66,8 +66,8 @@ TEST(InstanceLaunch, LineLeavesTheTokenValuesOut) {
 TEST(InstanceLaunch, SecondLaunchSendsItsLinksThenWritesTheLine) {
   std::vector<std::pair<std::string, bridge::Json>> events;
   std::ostringstream out;
-  deep_link::DeepLinkService links([&](const std::string& event, const bridge::Json& payload) {
-    events.emplace_back(event, payload);
+  deep_link::DeepLinkService links([&](bridge::EventName event, const bridge::Json& payload) {
+    events.emplace_back(event.text(), payload);
     EXPECT_EQ(out.str(), "") << "the event comes before the line";
   });
 

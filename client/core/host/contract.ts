@@ -1,6 +1,10 @@
 // The bridge's one contract: what each host command and stock operation takes and answers, and
 // what each event carries. `invoke` and `listen` are typed by name from these maps, so a caller
-// cannot send a member the host does not read or expect an answer it does not give.
+// cannot send a member the host does not read or expect an answer it does not give. The names
+// themselves come from the bridge's one list (config/bridge.json): a name that is not listed there
+// does not type-check.
+
+import type { ListedCommand, ListedEvent, ListedOperation } from './bridgeNames';
 
 // No arguments: the operation is called with nothing (or an empty object).
 type NoArgs = Record<string, never>;
@@ -214,12 +218,15 @@ export interface HostEvents {
   'window://state': WindowState;
 }
 
-export type CommandName = keyof HostCommands;
+// A name that is not in the list fails the constraint.
+type Listed<Name extends List, List> = Name;
+
+export type CommandName = Listed<keyof HostCommands, ListedCommand | ListedOperation>;
 export type CommandArgs<C extends CommandName> = HostCommands[C]['args'];
 export type CommandResult<C extends CommandName> = HostCommands[C]['result'];
 // The arguments parameter: optional when the operation takes nothing.
 export type ArgsParameter<C extends CommandName> =
   NoArgs extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
 
-export type EventName = keyof HostEvents;
+export type EventName = Listed<keyof HostEvents, ListedEvent>;
 export type EventPayload<E extends EventName> = HostEvents[E];

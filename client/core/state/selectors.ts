@@ -1,3 +1,4 @@
+import { numberOf } from '../records/emptyValues';
 import type { CommonFields } from './commonSlice';
 import type { RootState } from './store';
 
@@ -21,3 +22,10 @@ export const selectPlayerMessage = field('playerMessage');
 export const selectHomePageLists = field('homePageLists');
 export const selectUserInfo = field('userInfo');
 export const selectInternetInfo = field('internetInfo');
+
+// The current title's id: the one holder of it the player reads; undefined while no title is
+// chosen, 0 for a record without one.
+export const selectCurrentTitleId = (state: RootState): number | undefined => {
+  const anime = state.common.common.currentAnime;
+  return anime ? numberOf(anime.id) : undefined;
+};

@@ -19,6 +19,12 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
   let writes = 0;
   let nextListener = 1;
 
+  const emit = (event: string, payload: unknown) => {
+    for (const [id, listener] of listeners) {
+      if (listener.event === event) listener.handler({ event, id, payload });
+    }
+  };
+
   const write = async (filename: string, text: string) => {
     const delay = writeDelay(writes++);
     if (delay > 0) await new Promise((resolve) => setTimeout(resolve, delay));
@@ -44,6 +50,10 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
         return null;
       case 'session.delete':
         secrets.delete(String(args.name));
+        return null;
+      // the window goes into or out of full screen and reports it, as the host's window does
+      case 'window.set_fullscreen':
+        emit('window://state', { maximized: false, fullscreen: args.fullscreen === true });
         return null;
       default:
         return null;
@@ -73,11 +83,7 @@ export function installFakeHost({ osType = 'linux', writeDelay = () => 0 }: Fake
     commands,
     // How many times a file was written, by any command.
     writes: () => writes,
-    emit(event: string, payload: unknown) {
-      for (const [id, listener] of listeners) {
-        if (listener.event === event) listener.handler({ event, id, payload });
-      }
-    },
+    emit,
     // Resolves once every command issued so far has been answered.
     idle: () => Promise.allSettled([...inFlight]),
     listenedEvents: () => [...listeners.values()].map((listener) => listener.event),

@@ -12,6 +12,7 @@ import { setCurrentEpisode } from '../../core/state/commonSlice';
 import {
   selectCurrentAnime,
   selectCurrentEpisode,
+  selectCurrentTitleId,
   selectCurrentEpisodes,
   selectCurrentTranslation,
 } from '../../core/state/selectors';
@@ -36,7 +37,7 @@ export function useMediaKeys(
   const episodes = useAppSelector(selectCurrentEpisodes);
   const voiceOver = textOf(useAppSelector(selectCurrentTranslation)?.title);
   const next = findNextEpisode(episode, episodes, voiceOver);
-  const titleId = numberOf(recordOf(anime).id);
+  const titleId = useAppSelector(selectCurrentTitleId) ?? 0;
   const name = textOf(recordOf(recordOf(anime).titles).russian);
   const number = numberOf(recordOf(episode).number);
   const latest = useRef({ next, controller });

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
-import { selectCurrentAnime } from '../../core/state/selectors';
+import { selectCurrentTitleId } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
 
 // Which voice-over of which episode has a 1080 or 2160 source.
@@ -27,8 +27,7 @@ const readMark = (raw: unknown): QualityMark => {
 // The title's quality marks, asked each time a list appears and when the title changes. A failed
 // request leaves the list without marks.
 export function useQualityMarks(): QualityMark[] {
-  const anime = useAppSelector(selectCurrentAnime);
-  const titleId = anime ? numberOf(recordOf(anime).id) : undefined;
+  const titleId = useAppSelector(selectCurrentTitleId);
   const [marks, setMarks] = useState<QualityMark[]>([]);
   useEffect(() => {
     if (titleId === undefined) return;

@@ -6,6 +6,7 @@ import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
 import {
   selectCurrentAnime,
   selectCurrentEpisode,
+  selectCurrentTitleId,
   selectCurrentTranslation,
 } from '../../core/state/selectors';
 import { useAppSelector } from '../../core/state/store';
@@ -40,7 +41,7 @@ export function useProgressReports(live: () => LivePlayback, ready: boolean) {
   const liveNow = useRef(live);
   liveNow.current = live;
 
-  const titleId = numberOf(recordOf(anime).id);
+  const titleId = useAppSelector(selectCurrentTitleId) ?? 0;
   const episodeNumber = numberOf(recordOf(episode).number);
   const voiceOverTitle = voiceOver ? textOf(recordOf(voiceOver).title) : undefined;
 

@@ -6,8 +6,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 
 import { setCurrentQuality, setPlayerMessage } from '../../core/state/commonSlice';
 import {
-  selectCurrentAnime,
   selectCurrentEpisode,
+  selectCurrentTitleId,
   selectCurrentQuality,
   selectCurrentTranslation,
   selectFullscreen,
@@ -96,7 +96,7 @@ export function PlayerScreen() {
   useEpisodeLoading();
   const gatherAgain = useSourceGathering(controller, view.failure !== '');
   const playing = playingTriple(
-    useAppSelector(selectCurrentAnime),
+    useAppSelector(selectCurrentTitleId),
     useAppSelector(selectCurrentEpisode),
     useAppSelector(selectCurrentTranslation),
   );
@@ -109,10 +109,10 @@ export function PlayerScreen() {
       seekTo: (seconds) => controller.seekTo(seconds),
       togglePlayPause: () => controller.togglePlayPause(),
       setVolume: (volume) => controller.setVolume(volume),
-      toggleFullscreen: () => void toggleFullscreen(dispatch, fullscreenNow.current),
+      toggleFullscreen: () => void toggleFullscreen(fullscreenNow.current),
       togglePictureInPicture: () => togglePictureInPicture(video.current),
     }),
-    [controller, dispatch],
+    [controller],
   );
 
   const act = useCallback(

@@ -31,7 +31,7 @@ describe('the episode list of the player', () => {
   }
 
   it('stores the arrived list and starts with its first episode', async () => {
-    const list = [{ ID: 41, number: 1, anime_id: 4, ...voiced }];
+    const list = [{ ID: 41, number: 1, anime_id: 4, season: 1, picture: '', ...voiced }];
     const { store, requests } = open({ status: 200, body: list });
     await waitFor(() => expect(store.getState().common.common.currentEpisodes).toEqual(list));
     expect(requests[0].url).toMatch(/episodes\/anime\/4$/);

@@ -10,17 +10,16 @@ export interface PlayingTriple {
 }
 
 export function playingTriple(
-  anime: unknown,
+  titleId: number | undefined,
   episode: unknown,
   translation: unknown,
 ): PlayingTriple {
-  const titleId = numberOf(recordOf(anime).id);
   const ep = recordOf(episode);
   return {
-    titleId,
+    titleId: titleId ?? 0,
     episodeNumber: numberOf(ep.number),
     voiceOver: textOf(recordOf(translation).title),
-    ready: !!anime && !!episode && !!translation && numberOf(ep.anime_id) === titleId,
+    ready: titleId !== undefined && !!episode && !!translation && numberOf(ep.anime_id) === titleId,
   };
 }
 

@@ -64,8 +64,8 @@ describe('the starting episode and voice-over', () => {
 
   it('is not ready while the held episode belongs to another title', () => {
     const voiceOver = { title: 'AniDUB' };
-    expect(playingTriple({ id: 5 }, episodes[0], voiceOver).ready).toBe(false);
-    expect(playingTriple({ id: 4 }, episodes[0], voiceOver)).toEqual({
+    expect(playingTriple(5, episodes[0], voiceOver).ready).toBe(false);
+    expect(playingTriple(4, episodes[0], voiceOver)).toEqual({
       titleId: 4,
       episodeNumber: 1,
       voiceOver: 'AniDUB',

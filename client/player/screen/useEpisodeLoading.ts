@@ -1,20 +1,17 @@
 import { useEffect, useRef } from 'react';
 
-import { ApiClient } from '../../core/api/apiClient';
-import { apiPath } from '../../core/api/apiPath';
+import { requestEpisodes } from '../../core/api/episodesRequest';
 import { useReconnectRound } from '../../core/connection/useConnection';
 import { getPreferredTranslation } from '../../core/persistence/preferenceHelpers';
-import { numberOf, recordOf } from '../../core/records/emptyValues';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
-import { listAnswer } from '../records/listAnswer';
 import {
   setCurrentEpisode,
   setCurrentEpisodes,
   setCurrentTranslation,
 } from '../../core/state/commonSlice';
 import {
-  selectCurrentAnime,
   selectCurrentEpisodes,
+  selectCurrentTitleId,
   selectPageProps,
 } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector, type AppDispatch } from '../../core/state/store';
@@ -43,10 +40,9 @@ function chooseStart(
 // loaded is asked for again when the connection returns.
 export function useEpisodeLoading() {
   const dispatch = useAppDispatch();
-  const anime = useAppSelector(selectCurrentAnime);
+  const titleId = useAppSelector(selectCurrentTitleId);
   const episodes = useAppSelector(selectCurrentEpisodes);
   const pageProps = useAppSelector(selectPageProps);
-  const titleId = anime ? numberOf(recordOf(anime).id) : undefined;
   const round = useReconnectRound();
   const roundSeen = useRef(round);
 
@@ -61,10 +57,9 @@ export function useEpisodeLoading() {
     }
     let current = true;
     // A failure, also an answer of the wrong shape, leaves the held list as it is.
-    ApiClient.get<unknown>(apiPath`episodes/anime/${titleId}`)
-      .then((answer) => {
+    requestEpisodes(titleId)
+      .then((list) => {
         if (!current) return;
-        const list = listAnswer(answer, 'серии') as EpisodeRecord[];
         dispatch(setCurrentEpisodes(list));
         chooseStart(dispatch, list, titleId, pageProps);
       })

@@ -10,6 +10,7 @@ import {
 import {
   selectCurrentAnime,
   selectCurrentEpisode,
+  selectCurrentTitleId,
   selectCurrentTranslation,
   selectPageProps,
 } from '../../core/state/selectors';
@@ -37,7 +38,7 @@ export function useSourceGathering(controller: PlaybackController, failed: boole
   const episode = useAppSelector(selectCurrentEpisode);
   const translation = useAppSelector(selectCurrentTranslation);
   const pageProps = useAppSelector(selectPageProps);
-  const triple = playingTriple(anime, episode, translation);
+  const triple = playingTriple(useAppSelector(selectCurrentTitleId), episode, translation);
   const latest = useRef<PlayingTriple>(triple);
   latest.current = triple;
   const open = useRef(true);

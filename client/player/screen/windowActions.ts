@@ -1,10 +1,9 @@
-import type { AppDispatch } from '../../core/state/store';
 import { toggleWindowFullscreen } from '../sourceFrame/toggleWindowFullscreen';
 
 // The player's full-screen control: logged, then the window switched.
-export async function toggleFullscreen(dispatch: AppDispatch, fullscreen: boolean): Promise<void> {
+export async function toggleFullscreen(fullscreen: boolean): Promise<void> {
   console.log('toggleFullScreen()');
-  await toggleWindowFullscreen(dispatch, fullscreen);
+  await toggleWindowFullscreen(fullscreen);
 }
 
 export function togglePictureInPicture(video: HTMLVideoElement | null): void {

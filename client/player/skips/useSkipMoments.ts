@@ -6,7 +6,7 @@ import { getPreference } from '../../core/persistence/preferenceStore';
 import { PreferenceKey } from '../../core/persistence/storageKeys';
 import { setSkips } from '../../core/state/commonSlice';
 import { useAppDispatch } from '../../core/state/store';
-import { listAnswer } from '../records/listAnswer';
+import { expectRecordList } from '../../core/api/answerShape';
 import { keptSkipMoments } from './skipMoments';
 
 // Asks the service for the episode's skip moments whenever the title, episode or voice-over
@@ -28,7 +28,7 @@ export function useSkipMoments(
     ApiClient.get(path)
       .then((answer) => {
         if (!current) return;
-        const moments = listAnswer(answer, 'моменты для пропуска');
+        const moments = expectRecordList(answer, 'моменты для пропуска');
         const category = getPreference(PreferenceKey.skipsCategory);
         dispatch(setSkips(keptSkipMoments(moments, voiceOver, category)));
       })

@@ -4,7 +4,7 @@ import { useEffect, useRef } from 'react';
 
 import { numberOf } from '../../core/records/emptyValues';
 import { selectCurrentAnime, selectFullscreen } from '../../core/state/selectors';
-import { useAppDispatch, useAppSelector } from '../../core/state/store';
+import { useAppSelector } from '../../core/state/store';
 import { applyFrameMessage, frameOrigin, fromFrame, initialFrameValues } from './frameMessages';
 import { toggleWindowFullscreen } from './toggleWindowFullscreen';
 import { useFrameAddress } from './useFrameAddress';
@@ -13,7 +13,6 @@ import { useFrameSaves } from './useFrameSaves';
 // The current title in Kodik's embeddable player, below the title bar, with the position it
 // reports saved on the service and a small full-screen hotspot in the bottom right corner.
 export function SourcePlayerPage() {
-  const dispatch = useAppDispatch();
   const anime = useAppSelector(selectCurrentAnime);
   const fullscreen = useAppSelector(selectFullscreen);
   const titleId = anime ? numberOf(anime.id) : null;
@@ -54,7 +53,7 @@ export function SourcePlayerPage() {
       <div className={`iframe_player_overlay${placed}`}>
         <div
           className="iframe_player_overlay_fullscreen"
-          onClick={() => void toggleWindowFullscreen(dispatch, fullscreen)}
+          onClick={() => void toggleWindowFullscreen(fullscreen)}
         />
       </div>
     </>

@@ -3,6 +3,7 @@ import { act, fireEvent } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { TitleRecord } from '../../core/records/titleRecord';
+import { followWindowFullscreen } from '../../core/state/followWindowFullscreen';
 import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
 import { quietConsole } from '../../core/testing/quietConsole';
 import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
@@ -164,10 +165,12 @@ describe('SourcePlayerPage', () => {
     ]);
   });
 
-  it('toggles full screen from the hotspot', async () => {
+  it('toggles full screen from the hotspot, the flag following the window', async () => {
     const { container, store } = await openPage();
+    const stopFollowing = followWindowFullscreen(store.dispatch);
     fireEvent.click(container.querySelector('.iframe_player_overlay_fullscreen')!);
     await act(async () => vi.advanceTimersByTimeAsync(0));
     expect(store.getState().common.common.fullscreen).toBe(true);
+    stopFollowing();
   });
 });

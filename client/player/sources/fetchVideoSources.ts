@@ -4,7 +4,7 @@ import { config } from '../../core/config/config';
 import { numberOf, recordOf, textOf } from '../../core/records/emptyValues';
 import { getPreference } from '../../core/persistence/preferenceStore';
 import { PreferenceKey } from '../../core/persistence/storageKeys';
-import { listAnswer } from '../records/listAnswer';
+import { expectRecordList } from '../../core/api/answerShape';
 import { compareQualities, isUpscaled, qualityName } from './qualities';
 import { failureMessage, sendErrorReport } from './sendErrorReport';
 import { OWN_ORIGIN, type VideoSource } from './videoSource';
@@ -64,7 +64,7 @@ async function fetchFallback(
   const address =
     config.videoSourceHost +
     apiPath`videos/sources/${titleId}/${episode}?translation=${translation}&source=${source}&ip=${ip}&rnd=${rnd}`;
-  return listAnswer(await ApiClient.get(address), source).map(fallbackSource);
+  return expectRecordList(await ApiClient.get(address), source).map(fallbackSource);
 }
 
 // Gathers the playable sources of one episode in one voice-over: the service's own uploads, then
@@ -80,7 +80,7 @@ export async function fetchVideoSources(
   const ownPath = apiPath`kodik/additional/${titleId}/${episode}?translation=${translation}`;
   let own: VideoSource[] = [];
   try {
-    own = listAnswer(
+    own = expectRecordList(
       await ApiClient.get(config.videoSourceHost + ownPath + apiPath`&alt=${alt}`),
       OWN_ORIGIN,
     ).map(ownSource);

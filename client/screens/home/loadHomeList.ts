@@ -5,7 +5,7 @@ import type { AppThunk } from '../../core/shell/appThunk';
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { addHomeBlock } from '../../core/state/commonSlice';
 import { mergeCachedTitles } from '../../core/titlesCache/titlesCache';
-import { expectList } from '../shared/answerShape';
+import { expectList } from '../../core/api/answerShape';
 import type { HomeListDefinition } from './homeLists';
 
 // Lists are kept as the service sent them; screens read each title with readTitleRecord.

@@ -1,7 +1,7 @@
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import { readFriendStatus, type FriendStatus } from '../../core/records/socialRecords';
-import { expectRecord } from '../shared/answerShape';
+import { expectRecord } from '../../core/api/answerShape';
 
 // The service's record of the named user.
 export async function fetchUserInfo(username: string) {
@@ -16,7 +16,8 @@ export async function fetchFriendStatus(username: string): Promise<FriendStatus>
 }
 
 // Ends the friendship with the named user.
-export const removeFriend = (username: string) => ApiClient.delete(apiPath`users/friends/${username}`);
+export const removeFriend = (username: string) =>
+  ApiClient.delete(apiPath`users/friends/${username}`);
 
 export type UploadType = 'avatar' | 'banner';
 

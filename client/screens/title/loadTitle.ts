@@ -5,7 +5,7 @@ import type { AppThunk } from '../../core/shell/appThunk';
 import { setCurrentAnime } from '../../core/state/commonSlice';
 import { selectCurrentAnime, selectPageProps } from '../../core/state/selectors';
 import { findCachedTitle, storeCachedTitle } from '../../core/titlesCache/titlesCache';
-import { expectList } from '../shared/answerShape';
+import { expectList } from '../../core/api/answerShape';
 
 // Makes the title with the id the current title: from the titles cache at once, then from the
 // service (whose record also refreshes the cache). A title already current is kept, unless the
@@ -26,7 +26,8 @@ export const loadTitle =
     }
 
     try {
-      const fresh = expectList(await ApiClient.get(apiPath`anime/ids?ids=${id}`))[0] as TitleRecord | undefined;
+      const fresh = expectList(await ApiClient.get(apiPath`anime/ids?ids=${id}`))[0] as
+        TitleRecord | undefined;
       if (!fresh) return;
       if (stillWanted()) dispatch(setCurrentAnime(fresh));
       await storeCachedTitle(fresh);

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/listed_name.h"
+
 namespace kivora::bridge {
 
 using Json = nlohmann::json;
@@ -50,6 +52,6 @@ class Reply {
 using Handler = std::function<void(const Json& args, const Reply& reply)>;
 
 // Sends an event to the page's listeners of `event`.
-using EventEmitter = std::function<void(const std::string& event, const Json& payload)>;
+using EventEmitter = std::function<void(EventName event, const Json& payload)>;
 
 }  // namespace kivora::bridge

@@ -6,12 +6,12 @@
 
 namespace kivora::bridge {
 
-void Dispatcher::add_command(const std::string& name, Handler handler) {
-  commands_[name] = std::move(handler);
+void Dispatcher::add_command(CommandName name, Handler handler) {
+  commands_[std::string(name.text())] = std::move(handler);
 }
 
-void Dispatcher::add_operation(const std::string& name, Handler handler) {
-  operations_[name] = std::move(handler);
+void Dispatcher::add_operation(OperationName name, Handler handler) {
+  operations_[std::string(name.text())] = std::move(handler);
 }
 
 namespace {
@@ -56,8 +56,11 @@ void Dispatcher::dispatch(const std::string& name, const Json& args, const Reply
   reply.fail("unknown command " + quoted_name(name));
 }
 
-std::vector<std::string> Dispatcher::granted_without_handler() const {
+std::vector<std::string> Dispatcher::listed_without_handler() const {
   std::vector<std::string> missing;
+  for (std::string_view name : listed::kCommands) {
+    if (!commands_.contains(std::string(name))) missing.emplace_back(name);
+  }
   for (std::string_view name : granted_operations()) {
     if (!operations_.contains(std::string(name))) missing.emplace_back(name);
   }

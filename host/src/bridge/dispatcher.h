@@ -11,13 +11,14 @@ namespace kivora::bridge {
 
 class Dispatcher {
  public:
-  void add_command(const std::string& name, Handler handler);
-  void add_operation(const std::string& name, Handler handler);
+  // Names are checked against the bridge's list when the host is compiled.
+  void add_command(CommandName name, Handler handler);
+  void add_operation(OperationName name, Handler handler);
 
   void dispatch(const std::string& name, const Json& args, const Reply& reply) const;
 
-  // Granted operations that nothing answers: a wiring fault.
-  std::vector<std::string> granted_without_handler() const;
+  // Listed commands and granted operations that nothing answers: a wiring fault.
+  std::vector<std::string> listed_without_handler() const;
 
  private:
   std::map<std::string, Handler> commands_;

@@ -1,5 +1,6 @@
 #pragma once
-// The shell's stock-service operations and the ones the client's window is granted.
+// The shell's stock-service operations and the ones the client's window is granted, as the
+// bridge's list (config/bridge.json) names them.
 #include <string_view>
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include <sodium.h>
 
-#include "app/json_nesting.h"
+#include "base/json_nesting.h"
 
 namespace kivora::bridge {
 

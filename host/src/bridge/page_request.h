@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json_nesting.h"
-#include "app/result.h"
+#include "base/json_nesting.h"
+#include "base/result.h"
 #include "bridge/command.h"
 
 namespace kivora::bridge {

@@ -11,7 +11,7 @@ void DeepLinkService::receive(const std::vector<std::string>& args) {
   emit_(kNewUrlEvent, links);
 }
 
-void DeepLinkService::add_operations(bridge::Dispatcher& dispatcher) {
+void DeepLinkService::register_operations(bridge::Dispatcher& dispatcher) {
   dispatcher.add_operation("deep_link.get_current", [this](const bridge::Json&, const bridge::Reply& reply) {
     reply.ok(current_ ? bridge::Json(*current_) : bridge::Json(nullptr));
   });

@@ -23,7 +23,7 @@ class DeepLinkService {
 
   const std::optional<std::vector<std::string>>& current() const { return current_; }
 
-  void add_operations(bridge::Dispatcher& dispatcher);
+  void register_operations(bridge::Dispatcher& dispatcher);
 
  private:
   bridge::EventEmitter emit_;

@@ -4,7 +4,7 @@
 
 namespace kivora::discord {
 
-void add_presence_command(bridge::Dispatcher& dispatcher, DiscordRPC& rpc, std::string large_text) {
+void register_presence_command(bridge::Dispatcher& dispatcher, DiscordRPC& rpc, std::string large_text) {
   dispatcher.add_command(
       "update_rich_presence",
       [&rpc, large_text = std::move(large_text)](const bridge::Json& args, const bridge::Reply& reply) {

@@ -8,6 +8,6 @@
 namespace kivora::discord {
 
 // `large_text` is the fixed caption of the large image, the same for every update.
-void add_presence_command(bridge::Dispatcher& dispatcher, DiscordRPC& rpc, std::string large_text);
+void register_presence_command(bridge::Dispatcher& dispatcher, DiscordRPC& rpc, std::string large_text);
 
 }  // namespace kivora::discord

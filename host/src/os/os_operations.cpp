@@ -37,7 +37,7 @@ utsname system_name() {
 void register_os_operations(bridge::Dispatcher& dispatcher, const std::string& shell_version) {
   using bridge::Json;
   using bridge::Reply;
-  auto constant = [&dispatcher](const std::string& name, Json value) {
+  auto constant = [&dispatcher](bridge::OperationName name, Json value) {
     dispatcher.add_operation(name, [value](const Json&, const Reply& reply) { reply.ok(value); });
   };
   constant("app.name", std::string(kProductName));

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/random_hex.h"
+#include "base/random_hex.h"
 
 namespace kivora {
 namespace {

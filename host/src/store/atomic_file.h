@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace kivora {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace kivora::update {
 

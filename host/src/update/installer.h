@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "update/minisign.h"
 #include "update/program_check.h"
 

@@ -1,7 +1,7 @@
 #include "update/manifest.h"
 
 #include "app/identity.h"
-#include "app/json_nesting.h"
+#include "base/json_nesting.h"
 #include "update/update_address.h"
 
 namespace kivora::update {

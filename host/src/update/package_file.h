@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "store/atomic_file.h"
 #include "update/minisign.h"
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "bridge/command.h"
 
 namespace kivora::websocket {

@@ -1,5 +1,5 @@
-// The dispatcher exactly as the running client builds it: every operation the window is granted
-// has something that answers it.
+// The dispatcher exactly as the running client builds it: every listed command and every
+// operation the window is granted has something that answers it.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -14,7 +14,7 @@
 namespace kivora::gtk {
 namespace {
 
-TEST(Wiring, EveryGrantedOperationHasAHandler) {
+TEST(Wiring, EveryListedCommandAndGrantedOperationHasAHandler) {
   ASSERT_GE(sodium_init(), 0);
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display";
   auto config = load_app_config();
@@ -24,7 +24,7 @@ TEST(Wiring, EveryGrantedOperationHasAHandler) {
   char* argv[] = {name, nullptr};
   Application app(Startup{config.value(), data.path(), {}, nullptr, {kAppOrigin}, false, 1, argv});
 
-  EXPECT_EQ(app.dispatcher().granted_without_handler(), std::vector<std::string>{});
+  EXPECT_EQ(app.dispatcher().listed_without_handler(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "http/form.h"
 #include "http/pieces.h"
 #include "http/trickle.h"
 
@@ -47,20 +48,7 @@ Request to_request(SoupServerMessage* msg) {
   request.method = soup_server_message_get_method(msg);
   GUri* uri = soup_server_message_get_uri(msg);
   request.path = g_uri_get_path(uri);
-  if (const char* query = g_uri_get_query(uri)) {
-    GError* error = nullptr;
-    GHashTable* params = g_uri_parse_params(query, -1, "&", G_URI_PARAMS_WWW_FORM, &error);
-    if (!params) {
-      g_clear_error(&error);
-      throw HttpError(400, "the query holds an invalid escape");
-    }
-    GHashTableIter it;
-    gpointer key, value;
-    g_hash_table_iter_init(&it, params);
-    while (g_hash_table_iter_next(&it, &key, &value))
-      request.query[static_cast<const char*>(key)] = static_cast<const char*>(value);
-    g_hash_table_unref(params);
-  }
+  if (const char* query = g_uri_get_query(uri)) request.query = form_values(query, "the query holds an invalid escape");
   SoupMessageHeadersIter it;
   const char *name, *value;
   soup_message_headers_iter_init(&it, soup_server_message_get_request_headers(msg));

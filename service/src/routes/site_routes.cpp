@@ -1,31 +1,14 @@
 // The web site and its mirror: browser sign-in that hands tokens back through a zelt:// link,
 // the e-mail link landing page and simple title pages.
 
-#include <glib.h>
-
 #include "app/records.h"
+#include "http/form.h"
 #include "routes/routes.h"
 
 namespace kivora::service {
 namespace {
 
-std::map<std::string, std::string> form_of(const Request& r) {
-  std::map<std::string, std::string> form;
-  if (r.body.empty()) return form;
-  GError* error = nullptr;
-  GHashTable* params = g_uri_parse_params(r.body.c_str(), -1, "&", G_URI_PARAMS_WWW_FORM, &error);
-  if (!params) {
-    g_clear_error(&error);
-    throw HttpError(400, "the form is malformed");
-  }
-  GHashTableIter it;
-  gpointer key, value;
-  g_hash_table_iter_init(&it, params);
-  while (g_hash_table_iter_next(&it, &key, &value))
-    form[static_cast<const char*>(key)] = static_cast<const char*>(value);
-  g_hash_table_unref(params);
-  return form;
-}
+std::map<std::string, std::string> form_of(const Request& r) { return form_values(r.body, "the form is malformed"); }
 
 Response app_link(Service& service, const std::string& user_id) {
   auto grant = service.tokens().sign_in(user_id);

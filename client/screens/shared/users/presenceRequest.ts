@@ -1,6 +1,6 @@
 import { ApiClient } from '../../../core/api/apiClient';
 import { apiPath } from '../../../core/api/apiPath';
-import { expectList } from '../answerShape';
+import { expectList } from '../../../core/api/answerShape';
 
 // The presence records of the named users, in one request.
 export async function fetchPresence(usernames: string[]): Promise<unknown[]> {

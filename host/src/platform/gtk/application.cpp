@@ -34,21 +34,13 @@ std::string shell_version() {
 
 Application::Application(const Startup& startup)
     : page_bridge_(dispatcher_, startup.own_origins),
-      websockets_([this](const std::string& event, const bridge::Json& payload) {
-        page_bridge_.events().emit(event, payload);
-      }),
+      websockets_(page_bridge_.emitter()),
       executable_(running_executable()),
       updates_(startup.config.values["updateHost"], startup.config.values["updatePublicKey"], executable_,
                update::started_after_update(startup.launch.args),
-               [this](const std::string& event, const bridge::Json& payload) {
-                 page_bridge_.events().emit(event, payload);
-               }),
-      deep_links_([this](const std::string& event, const bridge::Json& payload) {
-        page_bridge_.events().emit(event, payload);
-      }),
-      mpris_([this](const std::string& event, const bridge::Json& payload) {
-        page_bridge_.events().emit(event, payload);
-      }),
+               page_bridge_.emitter()),
+      deep_links_(page_bridge_.emitter()),
+      mpris_(page_bridge_.emitter()),
       secrets_([dir = startup.data_dir] { return connect_secret_service(dir); },
                SecretFile(startup.data_dir / "session.secrets"), std::cerr),
       // Discord presence: one bounded connection attempt, before any window exists.
@@ -66,7 +58,7 @@ Application::Application(const Startup& startup)
   register_process_operations(dispatcher_, executable_, startup.argc, startup.argv);
   updates_.register_operations(dispatcher_);
   register_opener_operations(dispatcher_, scope, {startup.data_dir});
-  deep_links_.add_operations(dispatcher_);
+  deep_links_.register_operations(dispatcher_);
   deep_links_.receive(startup.launch.args);  // a link that started the app waits for the page's listener
   if (startup.launches != nullptr) {
     listen_for_launches(*startup.launches,
@@ -78,7 +70,7 @@ Application::Application(const Startup& startup)
   // Host commands.
   register_file_commands(dispatcher_, file_store_, file_worker_);
   register_json_list_commands(dispatcher_, file_store_, file_worker_);
-  discord::add_presence_command(dispatcher_, discord_rpc_, startup.config.discord_large_image_text);
+  discord::register_presence_command(dispatcher_, discord_rpc_, startup.config.discord_large_image_text);
 
   // Window `main` with the client's document.
   WebKitWebContext* context = create_web_context(
@@ -90,7 +82,7 @@ Application::Application(const Startup& startup)
   view_ = create_web_view(context, content, startup.automation);
   window_ = std::make_unique<MainWindow>(
       view_, startup.data_dir / kGeometryFileName,
-      [this](const std::string& event, const bridge::Json& payload) { page_bridge_.events().emit(event, payload); });
+      page_bridge_.emitter());
   window_->register_operations(dispatcher_);
   page_bridge_.attach(view_);
   navigation_guard_.attach(view_);

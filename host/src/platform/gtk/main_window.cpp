@@ -174,13 +174,13 @@ Json monitor_record(GdkMonitor* monitor) {
 
 void MainWindow::register_operations(bridge::Dispatcher& dispatcher) {
   GtkWindow* window = GTK_WINDOW(window_);
-  auto action = [&dispatcher](const std::string& name, std::function<void()> act) {
+  auto action = [&dispatcher](bridge::OperationName name, std::function<void()> act) {
     dispatcher.add_operation(name, [act](const Json&, const Reply& reply) {
       act();
       reply.ok();
     });
   };
-  auto query = [&dispatcher](const std::string& name, std::function<Json()> read) {
+  auto query = [&dispatcher](bridge::OperationName name, std::function<Json()> read) {
     dispatcher.add_operation(name, [read](const Json&, const Reply& reply) { reply.ok(read()); });
   };
 

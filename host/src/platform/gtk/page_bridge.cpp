@@ -4,7 +4,7 @@
 #include <iostream>
 #include <utility>
 
-#include "app/random_hex.h"
+#include "base/random_hex.h"
 
 #include "bridge/page_request.h"
 #include "bridge/page_script.h"
@@ -110,6 +110,10 @@ void PageBridge::renew_secret() {
   script_ = webkit_user_script_new(script_source_(incoming_secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
   webkit_user_content_manager_add_script(manager_, script_);
+}
+
+bridge::EventEmitter PageBridge::emitter() {
+  return [this](bridge::EventName event, const bridge::Json& payload) { events_.emit(std::string(event.text()), payload); };
 }
 
 void PageBridge::attach(WebKitWebView* view) {

@@ -27,6 +27,8 @@ class PageBridge {
   void attach(WebKitWebView* view);
 
   bridge::EventHub& events() { return events_; }
+  // How the host's services send their events to the page.
+  bridge::EventEmitter emitter();
 
  private:
   static gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -3,7 +3,7 @@
 // default main context (the UI thread).
 #include <glib.h>
 
-#include "app/background.h"
+#include "base/background.h"
 
 namespace kivora::gtk {
 

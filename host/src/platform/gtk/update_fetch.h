@@ -10,7 +10,7 @@
 
 #include <libsoup/soup.h>
 
-#include "app/result.h"
+#include "base/result.h"
 #include "update/download_watch.h"
 
 namespace kivora::gtk {

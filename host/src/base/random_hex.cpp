@@ -1,4 +1,4 @@
-#include "app/random_hex.h"
+#include "base/random_hex.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "app/json_nesting.h"
+#include "base/json_nesting.h"
 
 #include <algorithm>
 

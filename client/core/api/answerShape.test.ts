@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
-import { listAnswer } from './listAnswer';
+import { expectRecordList } from './answerShape';
 
-describe('listAnswer', () => {
+describe('expectRecordList', () => {
   it.each([[[]], [[{ id: 1 }, { id: 2 }]]])('passes a list of records: %j', (answer) => {
-    expect(listAnswer(answer, 'серии')).toBe(answer);
+    expect(expectRecordList(answer, 'серии')).toBe(answer);
   });
 
   it.each([
@@ -15,6 +15,8 @@ describe('listAnswer', () => {
     ['a list with null', [{ id: 1 }, null]],
     ['a list of lists', [[{ id: 1 }]]],
   ])('takes %s for a failed request', (_, answer) => {
-    expect(() => listAnswer(answer, 'серии')).toThrow('Ответ сервиса не похож на список (серии)');
+    expect(() => expectRecordList(answer, 'серии')).toThrow(
+      'Ответ сервиса не похож на список (серии)',
+    );
   });
 });
