@@ -20,7 +20,7 @@ const otherScreens = (own) =>
     }));
 
 // Test doubles and helpers are for tests only: the product never imports them.
-const TEST_FILES = ['**/*.test.{ts,tsx}', 'testing/**', 'core/testing/**'];
+const TEST_FILES = ['**/*.test.{ts,tsx}', 'testing/**'];
 const testingOnly = {
   group: ['**/testing/**', '**/testing'],
   message: 'test doubles are imported by tests only',

@@ -24,6 +24,6 @@ export default defineConfig({
     root: fileURLToPath(new URL('.', import.meta.url)),
     environment: 'happy-dom',
     include: ['app/**/*.test.{ts,tsx}', 'core/**/*.test.{ts,tsx}', 'screens/**/*.test.{ts,tsx}', 'player/**/*.test.{ts,tsx}'],
-    setupFiles: ['core/testing/setup.ts'],
+    setupFiles: ['testing/setup.ts'],
   },
 });

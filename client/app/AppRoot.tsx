@@ -1,15 +1,15 @@
 import { EventsChannelContext } from '../core/events/EventsChannelContext';
 import { useEventsChannel } from '../core/events/useEventsChannel';
 import { PageScreensContext, type PageScreens } from '../core/navigation/PageScreens';
-import { getUserInfo } from '../core/shell/getUserInfo';
-import { StatusNotices } from '../core/shell/notices/StatusNotices';
-import { SignedInShell } from '../core/shell/SignedInShell';
-import { TitleBar } from '../core/shell/TitleBar';
-import { useStartup } from '../core/shell/useStartup';
-import { SignInScreen } from '../core/signIn/SignInScreen';
+import { getUserInfo } from '../core/session/getUserInfo';
+import { StatusNotices } from './shell/notices/StatusNotices';
+import { SignedInShell } from './shell/SignedInShell';
+import { TitleBar } from './shell/TitleBar';
+import { useStartup } from './shell/useStartup';
+import { SignInScreen } from './signIn/SignInScreen';
 import { selectFullscreen, selectUserInfo } from '../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../core/state/store';
-import { UpdateOverlay } from '../core/update/UpdateOverlay';
+import { UpdateOverlay } from './update/UpdateOverlay';
 import { pageScreens } from './pageRegistry';
 
 // The top of the user interface: the title bar (except in full screen) over either the sign-in

@@ -5,12 +5,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pageScreens } from './pageRegistry';
 import { storeGrant } from '../core/session/sessionGrant';
 import { AppRoot } from './AppRoot';
-import { fakeHostForEachTest } from '../core/testing/fakeHostForEachTest';
-import { installRecordingFetch } from '../core/testing/recordingFetch';
-import { quietConsole } from '../core/testing/quietConsole';
-import { renderWithProviders } from '../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { installRecordingFetch } from '../testing/recordingFetch';
+import { quietConsole } from '../testing/quietConsole';
+import { renderWithProviders } from '../testing/renderWithProviders';
 import { useWsRef } from '../core/events/EventsChannelContext';
-import { installFakeWebSocketService, type FakeWebSocketService } from '../core/testing/fakeWebSocketService';
+import { installFakeWebSocketService, type FakeWebSocketService } from '../testing/fakeWebSocketService';
 
 const users: Record<string, { id: string; username: string; level: number }> = {
   'Bearer tok-a': { id: 'u-a', username: 'alice', level: 3 },

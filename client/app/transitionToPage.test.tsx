@@ -2,7 +2,7 @@ import { act } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { setPage } from '../core/state/commonSlice';
-import { renderWithProviders } from '../core/testing/renderWithProviders';
+import { renderWithProviders } from '../testing/renderWithProviders';
 import { engineSupported } from '../player/playback/engineSupport';
 import { loadPlayerCode } from './playerCode';
 import { TransitionToPage } from './TransitionToPage';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { installRecordingFetch } from '../testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { installRecordingFetch } from '../../testing/recordingFetch';
 import { ApiClient } from './apiClient';
 import { ApiError } from './apiError';
 import { apiPath } from './apiPath';

@@ -4,12 +4,12 @@ import { connection } from '../connection/connection';
 import { storeGrant } from '../session/sessionGrant';
 import { sessionRefusal } from '../session/sessionRefusal';
 import { storeSessionValue, readSessionValue } from '../session/sessionValues';
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
 import {
   installRecordingFetch,
   type FakeAnswer,
   type RecordedRequest,
-} from '../testing/recordingFetch';
+} from '../../testing/recordingFetch';
 import { ApiClient } from './apiClient';
 import { ApiError } from './apiError';
 import { TOKEN_REQUEST_DEADLINE_MS } from './tokenRequest';

@@ -2,14 +2,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { WebSocketDelivery } from '../host/websocket';
 import { clearSession, storeGrant } from '../session/sessionGrant';
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { quietConsole } from '../testing/quietConsole';
-import { installRecordingFetch, type RecordedRequest } from '../testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../testing/recordingFetch';
 import { EventsConnector } from './eventsConnector';
 import {
   installFakeWebSocketService,
   type FakeWebSocketService,
-} from '../testing/fakeWebSocketService';
+} from '../../testing/fakeWebSocketService';
 
 const EVENTS_ADDRESS = 'ws://127.0.0.1:8790/api/events/ws/connect';
 const DROPPED = 'WebSocket error: the connection closed without a closing handshake';

@@ -1,6 +1,6 @@
 import { describe, expect, expectTypeOf, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
 import { invoke, listen } from './bridge';
 import { onWebSocketDelivery } from './websocket';
 

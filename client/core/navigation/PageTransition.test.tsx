@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { setPage } from '../state/commonSlice';
 import { selectCurrentPage } from '../state/selectors';
-import { renderWithProviders } from '../testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { CurrentPage } from './CurrentPage';
 
 describe('page transition', () => {

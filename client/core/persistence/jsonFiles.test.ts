@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { quietConsole } from '../testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import { loadJson, saveJson } from './jsonFiles';
 
 describe('JSON files', () => {

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { quietConsole } from '../testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import { getPreferredTranslation, getSkipTime, readJsonPreference, setPreferredTranslation } from './preferenceHelpers';
 import { addRecentSearch, getRecentSearches, removeRecentSearch } from './recentSearches';
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeHost, type FakeHost } from '../testing/fakeHost';
-import { quietConsole } from '../testing/quietConsole';
+import { installFakeHost, type FakeHost } from '../../testing/fakeHost';
+import { quietConsole } from '../../testing/quietConsole';
 import { getPreference, restorePreferences, setPreference } from './preferenceStore';
 
 describe('preference store', () => {

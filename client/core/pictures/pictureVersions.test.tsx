@@ -1,7 +1,7 @@
 import { act, render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
 import { avatarAddress, bannerAddress } from '../records/userRecord';
 import { markPictureUploaded } from './pictureVersions';
 import { usePictureAddress } from './usePictureAddress';

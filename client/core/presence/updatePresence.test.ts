@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { PreferenceKey } from '../persistence/storageKeys';
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { quietConsole } from '../testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import { updatePresence } from './updatePresence';
 
 const host = fakeHostForEachTest();

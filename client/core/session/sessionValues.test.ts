@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
 import { clearSession, storeGrant } from './sessionGrant';
 import { readSessionValue, readUnexpiredSessionValue, storeSessionValue } from './sessionValues';
 

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { readTitleRecord } from '../records/titleRecord';
-import { fakeHostForEachTest } from '../testing/fakeHostForEachTest';
-import { quietConsole } from '../testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import { findCachedTitle, mergeCachedTitles, storeCachedTitle } from './titlesCache';
 
 const title = (id: number, name = `t${id}`) => readTitleRecord({ id, titles: { russian: name } });

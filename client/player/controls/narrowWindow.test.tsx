@@ -6,8 +6,8 @@ import { fileURLToPath } from 'node:url';
 import { screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { initialView } from '../playback/PlaybackController';
 import { PlayerControls } from './PlayerControls';
 

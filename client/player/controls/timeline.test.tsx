@@ -1,8 +1,8 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { Timeline } from './Timeline';
 
 fakeHostForEachTest();

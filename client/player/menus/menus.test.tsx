@@ -2,10 +2,10 @@ import { fireEvent, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
 import type { TitleRecord } from '../../core/records/titleRecord';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { compareVoiceOvers } from './compareVoiceOvers';
 import { EpisodeList } from './EpisodeList';
 import { QualityList } from './QualityList';

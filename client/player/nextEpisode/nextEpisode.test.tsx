@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { NextEpisodeCard } from './NextEpisodeCard';
 import { autoplayOn, secondsLeft } from './countdown';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 
 describe('next-episode countdown', () => {
   it.each([

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../testing/recordingFetch';
 import { FAILURE, initialView, PlaybackController, type PlaybackView } from './PlaybackController';
 
 // A stand-in for the HLS engine: it records what the player asks of it and lets the test raise

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../testing/recordingFetch';
 import {
   FAILURE,
   initialView,

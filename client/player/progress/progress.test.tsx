@@ -7,8 +7,8 @@ import type { EventsChannel } from '../../core/events/eventsChannel';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { setCurrentEpisode } from '../../core/state/commonSlice';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { afterHandOver } from './afterHandOver';
 import { useProgressReports, type LivePlayback } from './useProgressReports';
 

@@ -1,10 +1,10 @@
 import { waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type FakeAnswer } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type FakeAnswer } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { useEpisodeLoading } from './useEpisodeLoading';
 
 function EpisodeLoading() {

@@ -2,7 +2,7 @@ import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { setPlayerMessage } from '../../core/state/commonSlice';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { PlaybackFailure } from './PlaybackFailure';
 import { PlayerMessageOverlay } from './PlayerMessageOverlay';
 import { playingTriple } from './playingTriple';

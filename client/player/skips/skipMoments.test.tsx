@@ -2,10 +2,10 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
 import { setPreference } from '../../core/persistence/preferenceStore';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { ManualSkipButton } from './ManualSkipButton';
 import { momentLines } from './momentLines';
 import { keptSkipMoments } from './skipMoments';

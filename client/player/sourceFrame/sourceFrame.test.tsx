@@ -4,10 +4,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { followWindowFullscreen } from '../../core/state/followWindowFullscreen';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { applyFrameMessage, frameOrigin, initialFrameValues } from './frameMessages';
 import { SourcePlayerPage } from './SourcePlayerPage';
 

@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import {
   installRecordingFetch,
   type FakeAnswer,
   type RecordedRequest,
-} from '../../core/testing/recordingFetch';
+} from '../../testing/recordingFetch';
 import { fetchVideoSources } from './fetchVideoSources';
 import { qualityBadge, qualityLabel, qualityName } from './qualities';
 

@@ -8,7 +8,7 @@ import { columnsForWidth } from '../shared/columnsForWidth';
 import { useWindowWidth } from '../shared/useWindowWidth';
 import { HomeList } from './HomeList';
 import { HOME_LISTS } from './homeLists';
-import { runFileStoreSelfTest } from './runFileStoreSelfTest';
+import { runFileStoreSelfTest } from '../../core/persistence/runFileStoreSelfTest';
 
 // The first page of a signed-in viewer: four lists of titles, each shown from its cache file at
 // once and then refreshed from the service.

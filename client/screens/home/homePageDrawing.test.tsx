@@ -3,10 +3,10 @@ import { describe, expect, it, vi } from 'vitest';
 
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { addHomeBlock } from '../../core/state/commonSlice';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { HomePage } from './HomePage';
 
 const host = fakeHostForEachTest();

@@ -2,9 +2,9 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { selectHomePageLists } from '../../core/state/selectors';
 import { createAppStore } from '../../core/state/store';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type FakeAnswer } from '../../core/testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type FakeAnswer } from '../../testing/recordingFetch';
 import { HOME_LISTS } from './homeLists';
 import { loadHomeList } from './loadHomeList';
 

@@ -1,7 +1,7 @@
 import { ApiClient } from '../../core/api/apiClient';
 import { loadJson, saveJson } from '../../core/persistence/jsonFiles';
 import { homeListFile } from '../../core/persistence/storageKeys';
-import type { AppThunk } from '../../core/shell/appThunk';
+import type { AppThunk } from '../../core/state/appThunk';
 import type { TitleRecord } from '../../core/records/titleRecord';
 import { addHomeBlock } from '../../core/state/commonSlice';
 import { mergeCachedTitles } from '../../core/titlesCache/titlesCache';

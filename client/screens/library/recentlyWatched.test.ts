@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { installRecordingFetch, type FakeAnswer } from '../../core/testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { installRecordingFetch, type FakeAnswer } from '../../testing/recordingFetch';
 import { fetchRecentlyWatched } from './recentlyWatched';
 
 fakeHostForEachTest();

@@ -1,9 +1,9 @@
 import { waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type FakeAnswer } from '../../core/testing/recordingFetch';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type FakeAnswer } from '../../testing/recordingFetch';
 import type { UploadType } from './profileRequests';
 import { uploadUserImage } from './uploadUserImage';
 

@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { getRecentSearches } from '../../core/persistence/recentSearches';
 import { selectCurrentPageLoading, selectPageProps } from '../../core/state/selectors';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { SearchPage } from './SearchPage';
 
 const host = fakeHostForEachTest();

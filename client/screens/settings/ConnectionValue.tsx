@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 
 import { useReconnectRound } from '../../core/connection/useConnection';
-import { loadConnectionInfo } from '../../core/shell/loadConnectionInfo';
+import { loadConnectionInfo } from '../../core/connection/loadConnectionInfo';
 import { selectInternetInfo } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
 

@@ -2,10 +2,10 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { storeGrant } from '../../core/session/sessionGrant';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type RecordedRequest } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type RecordedRequest } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { SettingsPage } from './SettingsPage';
 import { SettingTitle } from './settingTitles';
 

@@ -1,4 +1,4 @@
-import type { AppThunk } from '../../core/shell/appThunk';
+import type { AppThunk } from '../../core/state/appThunk';
 import { setCurrentAnime, setPage, setPageProps } from '../../core/state/commonSlice';
 
 // Opens a title's page afresh: the title shown before is cleared, so the page waits for this

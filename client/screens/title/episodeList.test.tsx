@@ -7,7 +7,7 @@ import {
   selectCurrentPageLoading,
   selectPageProps,
 } from '../../core/state/selectors';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { EpisodeList } from './EpisodeList';
 
 describe('EpisodeList', () => {

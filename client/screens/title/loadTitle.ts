@@ -1,7 +1,7 @@
 import { ApiClient } from '../../core/api/apiClient';
 import { apiPath } from '../../core/api/apiPath';
 import type { TitleRecord } from '../../core/records/titleRecord';
-import type { AppThunk } from '../../core/shell/appThunk';
+import type { AppThunk } from '../../core/state/appThunk';
 import { setCurrentAnime } from '../../core/state/commonSlice';
 import { selectCurrentAnime, selectPageProps } from '../../core/state/selectors';
 import { findCachedTitle, storeCachedTitle } from '../../core/titlesCache/titlesCache';

@@ -1,6 +1,6 @@
 import type { WatchSave } from '../../core/navigation/pageProps';
 import type { EpisodeRecord } from '../../core/records/episodeRecord';
-import type { AppThunk } from '../../core/shell/appThunk';
+import type { AppThunk } from '../../core/state/appThunk';
 import { setCurrentEpisodes, setPage, setPageProps } from '../../core/state/commonSlice';
 
 // Opens the player for the title, from the given position or, without one, as the player decides.

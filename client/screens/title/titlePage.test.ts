@@ -4,8 +4,8 @@ import { readTitleRecord, type TitleRecord } from '../../core/records/titleRecor
 import { initialCommonFields, setPageProps } from '../../core/state/commonSlice';
 import { selectCurrentAnime } from '../../core/state/selectors';
 import { createAppStore } from '../../core/state/store';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
 import { averageColour, imageAverageColour, samplingSize } from './averageColour';
 import { darkenColour } from './darkenColour';
 import { loadTitle } from './loadTitle';

@@ -2,10 +2,10 @@ import { act, fireEvent, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
 import { selectCurrentPageLoading, selectPageProps } from '../../core/state/selectors';
-import { fakeHostForEachTest } from '../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../core/testing/quietConsole';
-import { installRecordingFetch, type FakeAnswer } from '../../core/testing/recordingFetch';
-import { renderWithProviders } from '../../core/testing/renderWithProviders';
+import { fakeHostForEachTest } from '../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../testing/quietConsole';
+import { installRecordingFetch, type FakeAnswer } from '../../testing/recordingFetch';
+import { renderWithProviders } from '../../testing/renderWithProviders';
 import { WatchButton } from './WatchButton';
 
 fakeHostForEachTest();

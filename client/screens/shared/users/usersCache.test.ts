@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { fakeHostForEachTest } from '../../../core/testing/fakeHostForEachTest';
-import { quietConsole } from '../../../core/testing/quietConsole';
+import { fakeHostForEachTest } from '../../../testing/fakeHostForEachTest';
+import { quietConsole } from '../../../testing/quietConsole';
 import { findCachedUser, mergeCachedUsers, storeCachedUser } from './usersCache';
 
 const user = (n: number, more: Record<string, unknown> = {}) => ({

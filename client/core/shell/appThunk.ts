@@ -1,6 +1,0 @@
-import type { ThunkAction, UnknownAction } from '@reduxjs/toolkit';
-
-import type { RootState } from '../state/store';
-
-// An operation that reads and changes the application state, run with `dispatch`.
-export type AppThunk<R = void> = ThunkAction<R, RootState, unknown, UnknownAction>;
