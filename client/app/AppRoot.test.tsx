@@ -96,7 +96,7 @@ describe('SideNavigation', () => {
   });
 
   it.each([
-    ['the user block', 'Профиль', 'profile'],
+    ['the user block', /^Профиль/, 'profile'],
     ['the settings control', 'Настройки', 'settings'],
   ])('%s opens its page for the signed-in user', (_, label, page) => {
     const { store } = renderWithProviders(<AppRoot />, { userInfo: user });
