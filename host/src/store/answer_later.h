@@ -2,8 +2,8 @@
 // File work off the UI thread: the page's request is answered once it is done.
 #include <functional>
 
-#include "app/background.h"
-#include "app/result.h"
+#include "base/background.h"
+#include "base/result.h"
 #include "bridge/command.h"
 
 namespace kivora {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/background.h"
+#include "base/background.h"
 #include "bridge/dispatcher.h"
 #include "store/file_store.h"
 

@@ -4,7 +4,7 @@
 // two instances on one data folder never write over each other's records.
 #include <filesystem>
 
-#include "app/result.h"
+#include "base/result.h"
 
 namespace kivora {
 

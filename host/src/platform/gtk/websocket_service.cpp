@@ -152,8 +152,11 @@ void WebSocketService::on_message(SoupWebsocketConnection*, gint type, GBytes* b
   link->service->deliver(link->id, data_record(kind, view_of(bytes)));
 }
 
-void WebSocketService::on_pong(SoupWebsocketConnection*, GBytes* bytes, Link* link) {
-  link->service->deliver(link->id, data_record(Kind::Pong, view_of(bytes)));
+// The pong signal is declared with a GBytes but libsoup 3.2 emits a GByteArray in its place, so
+// its payload cannot be read safely: the page gets the Pong record without it (nothing uses a
+// pong's application data).
+void WebSocketService::on_pong(SoupWebsocketConnection*, gpointer, Link* link) {
+  link->service->deliver(link->id, data_record(Kind::Pong, {}));
 }
 
 void WebSocketService::on_error(SoupWebsocketConnection*, GError* error, Link* link) {

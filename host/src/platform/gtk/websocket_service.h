@@ -34,7 +34,7 @@ class WebSocketService {
 
   static void on_connected(GObject* session, GAsyncResult* result, gpointer pending);
   static void on_message(SoupWebsocketConnection*, gint type, GBytes* bytes, Link* link);
-  static void on_pong(SoupWebsocketConnection*, GBytes* bytes, Link* link);
+  static void on_pong(SoupWebsocketConnection*, gpointer payload, Link* link);
   static void on_error(SoupWebsocketConnection*, GError* error, Link* link);
   static void on_closed(SoupWebsocketConnection* connection, Link* link);
 
