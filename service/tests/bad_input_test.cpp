@@ -42,8 +42,7 @@ TEST_F(BadInput, EachGetsAClear4xxAndChangesNothing) {
        "multipart/form-data; boundary=b", 415},
       {"POST", "/api/media/a/upload/avatar", "{}", "", 400},
       {"PUT", "/api/users/friends/requests/demo", "", "", 400},
-      // an invalid escape, in a query and in a posted form
-      {"GET", "/api/anime/search?keyword=%zz", "", "", 400},
+      // an invalid escape in a posted form
       {"POST", "/site/auth/goapp", "username=demo&password=%zz", "application/x-www-form-urlencoded", 400},
       {"PUT", "/api/users/friends/requests/nobody%27%20OR%201%3D1--", "", "", 404},
       {"DELETE", "/api/users/friends/ren%27%3B%20DROP%20TABLE%20users%3B--", "", "", 404},

@@ -232,7 +232,7 @@ TEST(WebSocketService, EveryFrameKindIsDeliveredOrRefusedWithoutEndingTheHost) {
       {"pong longer than 125 bytes", {frame(0xA, std::string(126, 'p')), bye}, {"…"}},
       {"reserved bits", {std::string("\xF1\x01x", 3), bye}, {"failure", "…"}},
       {"continuation without a start", {frame(0x0, "x"), bye}, {"failure", "…"}},
-      {"cut off inside a frame", {std::string("\x81\x7e\x10\x00abc", 7)}, {"failure"}},
+      {"cut off inside a frame", {std::string("\x81\x7e\x10\x00" "abc", 7)}, {"failure"}},
       {"nothing after the handshake", {}, {"failure"}},
   };
   for (const Case& c : cases) {
@@ -246,7 +246,9 @@ TEST(WebSocketService, EveryFrameKindIsDeliveredOrRefusedWithoutEndingTheHost) {
       ASSERT_LT(i, session.deliveries.size());
       EXPECT_EQ(session.deliveries[i], c.expected[i]) << "delivery " << i;
     }
-    if (c.expected.back() != "…") EXPECT_EQ(session.deliveries.size(), c.expected.size());
+    if (c.expected.back() != "…") {
+      EXPECT_EQ(session.deliveries.size(), c.expected.size());
+    }
   }
 }
 
