@@ -61,8 +61,8 @@ $(cat "$work/lintian")"
 ! grep -E "hardening-|no-manual-page" "$work/lintian" || fail "lintian: the build lacks hardening or its manual page"
 readelf -d "$work/root/usr/bin/kivora" | grep -q "FLAGS.*BIND_NOW" || fail "kivora is not bound at start (-z now)"
 readelf -lW "$work/root/usr/bin/kivora" | grep -q GNU_RELRO || fail "kivora has no read-only relocations (-z relro)"
-readelf -sW "$work/root/usr/bin/kivora" | grep -q "__stack_chk_fail" || fail "kivora has no stack protector"
-readelf -sW "$work/root/usr/bin/kivora" | grep -qE "__[a-z]+_chk@" || fail "kivora calls no fortified functions"
+readelf -sW "$work/root/usr/bin/kivora" | grep "__stack_chk_fail" >/dev/null || fail "kivora has no stack protector"
+readelf -sW "$work/root/usr/bin/kivora" | grep -E "__[a-z]+_chk@" >/dev/null || fail "kivora calls no fortified functions"
 grep -qx "StartupWMClass=$id" "$work/root/usr/share/applications/$id.desktop" ||
   fail "the menu entry's StartupWMClass is not the application id"
 
