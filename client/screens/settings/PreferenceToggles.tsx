@@ -3,6 +3,14 @@ import { usePreference } from './usePreference';
 
 const stateText = (on: boolean) => (on ? 'Включено' : 'Выключено');
 
+function SwitchButton({ on, onSwitch }: { on: boolean; onSwitch: () => void }) {
+  return (
+    <button type="button" className="settings-button" onClick={onSwitch}>
+      {on ? 'Выключить' : 'Включить'}
+    </button>
+  );
+}
+
 // Discord activity is shown while the "disabled" preference holds at most one character.
 export function DiscordToggle() {
   const [disabled, setDisabled] = usePreference(PreferenceKey.discordRichPresenceDisabled);
@@ -10,13 +18,7 @@ export function DiscordToggle() {
   return (
     <>
       <div className="value-block">Текущее значение: {stateText(on)}</div>
-      <button
-        type="button"
-        className="settings-button"
-        onClick={() => setDisabled(on ? 'true' : '')}
-      >
-        {on ? 'Выключить' : 'Включить'}
-      </button>
+      <SwitchButton on={on} onSwitch={() => setDisabled(on ? 'true' : '')} />
     </>
   );
 }
@@ -31,9 +33,7 @@ export function AltConnectionToggle() {
         Если включено, то в плеере будет использоваться альтернативное соединение. Используйте если
         испытываете проблемы с воспроизведением видео. Текущее значение: {stateText(on)}
       </div>
-      <button type="button" className="settings-button" onClick={() => setValue(on ? '' : 'true')}>
-        {on ? 'Выключить' : 'Включить'}
-      </button>
+      <SwitchButton on={on} onSwitch={() => setValue(on ? '' : 'true')} />
     </>
   );
 }
@@ -49,13 +49,7 @@ export function NextEpisodeAutoplayToggle() {
         Если включено, то после конца серии через 5 секунд начнётся следующая. Текущее значение:{' '}
         {stateText(on)}
       </div>
-      <button
-        type="button"
-        className="settings-button"
-        onClick={() => setDisabled(on ? 'true' : '')}
-      >
-        {on ? 'Выключить' : 'Включить'}
-      </button>
+      <SwitchButton on={on} onSwitch={() => setDisabled(on ? 'true' : '')} />
     </>
   );
 }
