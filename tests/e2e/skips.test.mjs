@@ -11,8 +11,13 @@ import { signedInApp } from './lib/signedInApp.mjs';
 const SAVE = { path: '/api/episodes/saves/save', method: 'POST' };
 
 describe('skip moments and progress', () => {
-  // One earlier opening ended with a skip.
-  const app = signedInApp({ cacheFiles: { 'local-storage.json': { skip_module_last_actions: 'skip' } } });
+  // One earlier opening ended with a skip; an ended episode stays (no next one by itself), so
+  // the saves speak of episode 1.
+  const app = signedInApp({
+    cacheFiles: {
+      'local-storage.json': { skip_module_last_actions: 'skip', next_episode_autoplay_disabled: 'true' },
+    },
+  });
 
   const moduleShown = (session) =>
     session.execute(`const module = document.querySelector('.skips_module');

@@ -42,11 +42,8 @@ describe('outside player frame', () => {
       addEventListener('message', (event) => { if (event.data && event.data.value === 1234) window.foreignMessages += 1; });
       const foreign = document.createElement('iframe');
       foreign.style.display = 'none';
-      foreign.srcdoc = '<script>setInterval(function () {' +
-        'parent.postMessage({ key: "kodik_player_current_episode", value: { episode: 2, translation: { title: "Чужая" } } }, "*");' +
-        'parent.postMessage({ key: "kodik_player_time_update", value: 1234 }, "*");' +
-        'parent.postMessage({ key: "kodik_player_duration_update", value: "4321" }, "*"); }, 100);<\\/script>';
-      document.body.appendChild(foreign);`);
+      foreign.src = arguments[0];
+      document.body.appendChild(foreign);`, [`${service.base}/test-control/foreign-frame`]);
 
     const [save] = await waitForRequests(service, { path: '/api/episodes/saves/save', method: 'POST', after: since, timeout: 60000 });
     assert.ok(save.at - opened >= 14, `the first save came ${save.at - opened} s after opening`);

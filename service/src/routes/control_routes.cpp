@@ -12,7 +12,21 @@ namespace kivora::service {
 
 using nlohmann::json;
 
+// A page of another site that keeps telling its parent about an episode and a position, in the
+// outside player's message shapes: the client must ignore it.
+constexpr const char* kForeignFramePage = R"(<!doctype html><meta charset="utf-8"><script>
+setInterval(function () {
+  parent.postMessage({ key: "kodik_player_current_episode", value: { episode: 2, translation: { title: "Чужая" } } }, "*");
+  parent.postMessage({ key: "kodik_player_time_update", value: 1234 }, "*");
+  parent.postMessage({ key: "kodik_player_duration_update", value: "4321" }, "*");
+}, 100);
+</script>)";
+
 void add_control_routes(Router& router, Service& service) {
+  router.add("GET", "/test-control/foreign-frame", [](const RoutedRequest&) {
+    return Response::text(kForeignFramePage, "text/html; charset=utf-8");
+  });
+
   router.add("GET", "/test-control/outbox", [&service](const RoutedRequest&) {
     auto st = service.db().prepare("SELECT id, recipient, subject, body, code, link, created_at FROM outbox ORDER BY id");
     json list = json::array();
