@@ -9,14 +9,36 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 
+// A frame that tries the bridge on its own and reports to its parent. Its origin is one of the
+// configured hosts (the picture proxy's), so the page's content policy lets it load and the host's
+// own check is what refuses it.
+const frameServer = createServer((request, response) => {
+  response.setHeader('Content-Type', 'text/html');
+  response.end(`<!doctype html><script>
+    const report = (result) => parent.postMessage(result, '*');
+    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kivora;
+    if (!handler) report({ hasHost: !!window.kivoraHost, reached: false });
+    else handler.postMessage({ secret: 'guess', command: 'read_json', args: { filename: 'test.json' } })
+      .then((value) => report({ hasHost: !!window.kivoraHost, value }),
+            (error) => report({ hasHost: !!window.kivoraHost, error: String(error && error.message || error) }));
+  </script>`);
+});
+
 describe('host window and bridge', () => {
   let app;
   let session;
+  let frameOrigin;
   before(async () => {
-    app = await launchApp();
+    await new Promise((resolve) => frameServer.listen(0, '127.0.0.1', resolve));
+    frameOrigin = `http://127.0.0.1:${frameServer.address().port}`;
+    const config = JSON.parse(readFileSync(new URL('../../config/local.json', import.meta.url), 'utf8'));
+    app = await launchApp({ config: { ...config, imageProxy: `${frameOrigin}/proxy/` } });
     session = app.session;
   });
-  after(() => app?.close());
+  after(() => {
+    frameServer.close();
+    return app?.close();
+  });
 
   const isState = async (query, expected) => (await session.invoke(query)).value === expected;
 
@@ -105,26 +127,6 @@ describe('host window and bridge', () => {
   });
 
   describe('documents of other origins', () => {
-    let server;
-    let origin;
-    before(async () => {
-      // A frame that tries the bridge on its own and reports to its parent.
-      server = createServer((request, response) => {
-        response.setHeader('Content-Type', 'text/html');
-        response.end(`<!doctype html><script>
-          const report = (result) => parent.postMessage(result, '*');
-          const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kivora;
-          if (!handler) report({ hasHost: !!window.kivoraHost, reached: false });
-          else handler.postMessage({ secret: 'guess', command: 'read_json', args: { filename: 'test.json' } })
-            .then((value) => report({ hasHost: !!window.kivoraHost, value }),
-                  (error) => report({ hasHost: !!window.kivoraHost, error: String(error && error.message || error) }));
-        </script>`);
-      });
-      await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-      origin = `http://127.0.0.1:${server.address().port}`;
-    });
-    after(() => server.close());
-
     it('refuses a request from a frame of another origin', async () => {
       const result = await session.executeAsync(
         `return await new Promise((resolve) => {
@@ -133,7 +135,7 @@ describe('host window and bridge', () => {
            frame.src = args[0] + '/frame';
            document.body.appendChild(frame);
          });`,
-        [origin],
+        [frameOrigin],
       );
       // The frame sees the message handler but not the client's object, and the host refuses it.
       assert.deepEqual(result.value, {
