@@ -37,6 +37,8 @@ class DeliveryQueue {
   void clear();
 
   size_t waiting() const { return items_.size(); }
+  // Nothing waits and nothing is with the page.
+  bool idle() const { return items_.empty() && !in_flight_; }
   size_t dropped() const { return dropped_; }
 
  private:

@@ -80,6 +80,21 @@ void PageBridge::on_events_run(GObject* view, GAsyncResult* result, gpointer dat
   if (value != nullptr) g_object_unref(value);
   self->deliveries_.batch_done();
   self->send_events();
+  self->release_answers();
+}
+
+void PageBridge::answer_after_events(std::function<void()> answer) {
+  if (deliveries_.idle() && held_answers_.empty()) {
+    answer();
+    return;
+  }
+  held_answers_.push_back(std::move(answer));
+}
+
+void PageBridge::release_answers() {
+  if (!deliveries_.idle()) return;
+  auto answers = std::exchange(held_answers_, {});
+  for (auto& answer : answers) answer();
 }
 
 void PageBridge::install(WebKitUserContentManager* manager, ScriptSource script_source) {
@@ -144,6 +159,7 @@ void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageBrid
   self->secret_ = std::exchange(self->incoming_secret_, {});
   self->events_.forget_listeners();
   self->deliveries_.clear();
+  self->release_answers();
 }
 
 gboolean PageBridge::on_load_failed(WebKitWebView*, WebKitLoadEvent event, char*, GError*, PageBridge* self) {
@@ -158,7 +174,10 @@ std::string PageBridge::document_uri() const {
 
 gboolean PageBridge::on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 PageBridge* self) {
-  const bridge::Reply answer = reply_to(message, reply);
+  const bridge::Reply direct = reply_to(message, reply);
+  const bridge::Reply answer([self, direct](bool ok, const Json& value, const std::string& error) {
+    self->answer_after_events([direct, ok, value, error] { ok ? direct.ok(value) : direct.fail(error); });
+  });
   auto request = bridge::read_page_request(to_json(message), self->secret_, self->document_uri(), self->own_origins_);
   if (!request.ok()) {
     answer.fail(request.error());

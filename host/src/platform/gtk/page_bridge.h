@@ -42,6 +42,10 @@ class PageBridge {
 
   // Hands the next batch of waiting events to the page, unless it is still running one.
   void send_events();
+  // Runs `answer` once every event emitted before it has reached the page, so the page never
+  // hears how a command ended before the events the command sent on its way.
+  void answer_after_events(std::function<void()> answer);
+  void release_answers();
   static void on_events_run(GObject* view, GAsyncResult* result, gpointer self);
 
   // Puts a page script with a fresh secret in place for the document about to load.
@@ -58,6 +62,7 @@ class PageBridge {
   std::string incoming_secret_;  // held by the document being loaded, once it commits
   WebKitWebView* view_ = nullptr;
   bridge::DeliveryQueue deliveries_;
+  std::vector<std::function<void()>> held_answers_;
   bridge::EventHub events_;
 };
 
