@@ -17,3 +17,6 @@ echo "== client"
 
 echo "== end to end"
 bash tests/e2e/run.sh "$build"
+
+echo "== end to end on Wayland"
+KIVORA_E2E_WAYLAND=1 bash tests/e2e/run.sh "$build"

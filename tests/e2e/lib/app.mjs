@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { useOwnDisplay } from './display.mjs';
+import { displayEnv, useOwnDisplay } from './display.mjs';
 import { startSession } from './webdriver.mjs';
 
 export const buildDir = resolve(process.env.KIVORA_BUILD ?? 'build');
@@ -25,6 +25,7 @@ export async function launchApp({ config, env = {}, home, args = [], binary = ho
     XDG_DATA_HOME: dataHome,
     XDG_RUNTIME_DIR: runtimeDir,
     WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+    ...displayEnv(runtimeDir),
     ...env,
   };
   if (config) {

@@ -4,7 +4,7 @@
 // launches, xdotool) sees it through DISPLAY. With KIVORA_E2E_WAYLAND set, each file has a headless
 // Wayland compositor (weston) instead, and its windows see no X display at all.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -51,7 +51,7 @@ function endWithTheFile(stop) {
 }
 
 // Weston on its headless back end with its desktop shell (maximise, full screen), its socket in a
-// private runtime folder; answers the socket's absolute path, which WAYLAND_DISPLAY may name.
+// private runtime folder; answers the socket's absolute path.
 function startCompositor() {
   return new Promise((resolve, reject) => {
     const runtime = mkdtempSync(join(tmpdir(), 'kivora-wayland-'));
@@ -93,4 +93,16 @@ export async function useOwnDisplay() {
   if (Number(process.env.KIVORA_E2E_JOBS ?? 1) <= 1) return;
   started ??= startDisplay();
   process.env.DISPLAY = await started;
+}
+
+// What an app launched with its own runtime folder needs to reach the display. A desktop session
+// keeps the compositor's socket in the user's runtime folder and names it there by WAYLAND_DISPLAY;
+// WebKit's sandboxed web process is given that one path and nothing else, so the compositor's
+// socket is linked into `runtimeDir` the same way. Nothing on X11, where DISPLAY already holds.
+export function displayEnv(runtimeDir) {
+  if (!process.env.KIVORA_E2E_WAYLAND) return {};
+  const socket = join(runtimeDir, 'wayland-0');
+  rmSync(socket, { force: true });
+  symlinkSync(process.env.WAYLAND_DISPLAY, socket);
+  return { WAYLAND_DISPLAY: 'wayland-0' };
 }
