@@ -26,6 +26,7 @@ cache="$build/clean-root"
 base="$cache/base"
 if [ ! -e "$base/.complete" ]; then
   rm -rf "$base"
+  mkdir -p "$cache"
   echo "== debootstrap bookworm from $mirror (once; kept in $base)"
   debootstrap --variant=minbase bookworm "$base" "$mirror" >"$cache/debootstrap.log"
   touch "$base/.complete"
@@ -51,6 +52,9 @@ deb ${mirror%/debian}/debian-security bookworm-security main
 SOURCES
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount_into() { mount "$@" && mounts+=("${*: -1}"); }
+# The root a mount point of its own, as / is on any machine: the web process's sandbox
+# (bubblewrap) makes its mounts private from / and fails where / is a plain folder.
+mount_into --bind "$root" "$root"
 mount_into -t proc proc "$root/proc"
 mount_into -t sysfs sys "$root/sys"
 mount_into --bind /dev "$root/dev"

@@ -227,12 +227,20 @@ export async function openSession({ driverArgs = [], env = {}, capabilities, des
     }
     await sleep(50);
   }
-  const response = await fetch(`${base}/session`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
-  });
-  const answer = await response.json();
+  let response;
+  let answer;
+  try {
+    response = await fetch(`${base}/session`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
+    });
+    answer = await response.json();
+  } catch (error) {
+    // A driver left running would keep the test's process alive after it failed.
+    await driver.stop();
+    throw new WebDriverError(`${describe} got no answer: ${error.message}\n${driver.output()}`);
+  }
   if (!response.ok) {
     await driver.stop();
     throw new WebDriverError(`${describe}: ${JSON.stringify(answer.value)}\n${driver.output()}`);
