@@ -15,28 +15,32 @@ import { launchSignedIn } from '../lib/signIn.mjs';
 
 describe('on a Wayland compositor', () => {
   let service;
-  let home;
+  const homes = [];
   before(async () => {
     assert.ok(process.env.KIVORA_E2E_WAYLAND, 'run with KIVORA_E2E_WAYLAND=1');
     service = await startService();
-    home = mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
   });
   after(async () => {
     await service?.stop();
-    rmSync(home, { recursive: true, force: true });
+    for (const home of homes) rmSync(home, { recursive: true, force: true });
   });
 
-  const geometryFile = () => join(home, '.local', 'share', 'net.kivora.papp', 'window-geometry.json');
-  const saved = () => {
-    const { width, height, maximized } = JSON.parse(readFileSync(geometryFile(), 'utf8'));
+  // A viewer's home of its own, kept across the launches of one test.
+  const freshHome = () => {
+    const home = mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
+    homes.push(home);
+    return { home, launch: () => launchApp({ home, config: service.config }) };
+  };
+  const saved = (home) => {
+    const file = join(home, '.local', 'share', 'net.kivora.papp', 'window-geometry.json');
+    const { width, height, maximized } = JSON.parse(readFileSync(file, 'utf8'));
     return { width, height, maximized };
   };
   const sizeOf = ({ width, height }) => ({ width, height });
-  const launch = () => launchApp({ home, config: service.config });
-  const state = async (session, query) => (await session.invoke(query)).value;
+  const isIn = async (session, query) => (await session.invoke(query)).value;
 
   it('signs in, shows the home page and plays an episode', async () => {
-    const app = await launchSignedIn(service, { home });
+    const app = await launchSignedIn(service, { home: freshHome().home });
     try {
       assert.equal(process.env.DISPLAY, undefined, 'an X display is reachable');
       await app.session.waitFor(
@@ -51,51 +55,65 @@ describe('on a Wayland compositor', () => {
     }
   });
 
-  it('keeps the last normal size through full screen and maximise, and reopens with it', async () => {
-    const resized = await launch();
-    await resized.session.setWindowRect({ width: 1200, height: 760 });
-    await resized.session.waitFor(
-      async () => (await resized.session.windowRect()).width === 1200,
-      'the window at 1200 px',
-    );
-    // Full screen, then closed: the normal size is what is kept.
-    await resized.session.invoke('window.set_fullscreen', { fullscreen: true });
-    await resized.session.waitFor(() => state(resized.session, 'window.is_fullscreen'), 'full screen');
-    await resized.session.waitFor(
-      async () => (await resized.session.windowRect()).width > 1200,
-      'the window covering the screen',
-    );
-    await resized.close();
-    assert.deepEqual(saved(), { width: 1200, height: 760, maximized: false });
-
-    const reopened = await launch();
-    assert.deepEqual(sizeOf(await reopened.session.windowRect()), { width: 1200, height: 760 });
-    await reopened.session.invoke('window.toggle_maximize');
-    await reopened.session.waitFor(() => state(reopened.session, 'window.is_maximized'), 'maximised');
-    await reopened.session.waitFor(
-      async () => (await reopened.session.windowRect()).width > 1200,
-      'the window maximised',
-    );
-    await reopened.close();
-    assert.deepEqual(saved(), { width: 1200, height: 760, maximized: true });
-
-    // Opened maximised over the normal size, which "Восстановить" gives back.
-    const maximised = await launch();
-    try {
-      await maximised.session.waitFor(() => state(maximised.session, 'window.is_maximized'), 'opened maximised');
-      await maximised.session.invoke('window.unmaximize');
-      await maximised.session.waitFor(
-        async () => (await state(maximised.session, 'window.is_maximized')) === false,
-        'restored',
+  // Resized to 1200 × 760, then taken out of the normal state and closed: the file keeps the normal
+  // size, and the next start opens with it (maximised over it where the window was closed maximised,
+  // which "Восстановить" gives back).
+  for (const { name, enter, entered, maximized } of [
+    {
+      name: 'full screen',
+      enter: ['window.set_fullscreen', { fullscreen: true }],
+      entered: 'window.is_fullscreen',
+      maximized: false,
+    },
+    {
+      name: 'maximised',
+      enter: ['window.toggle_maximize', {}],
+      entered: 'window.is_maximized',
+      maximized: true,
+    },
+  ]) {
+    it(`keeps the last normal size when closed ${name}, and reopens with it`, async () => {
+      const { home, launch } = freshHome();
+      const resized = await launch();
+      await resized.session.setWindowRect({ width: 1200, height: 760 });
+      await resized.session.waitFor(
+        async () => (await resized.session.windowRect()).width === 1200,
+        'the window at 1200 px',
       );
-      await maximised.session.waitFor(
-        async () => (await maximised.session.windowRect()).width === 1200,
-        'restored to 1200 px',
-        15000,
+      await resized.session.invoke(...enter);
+      await resized.session.waitFor(() => isIn(resized.session, entered), name);
+      await resized.session.waitFor(
+        async () => (await resized.session.windowRect()).width > 1200,
+        `the window ${name} over the screen`,
       );
-      assert.deepEqual(sizeOf(await maximised.session.windowRect()), { width: 1200, height: 760 });
-    } finally {
-      await maximised.close();
-    }
-  });
+      await resized.close();
+      assert.deepEqual(saved(home), { width: 1200, height: 760, maximized });
+
+      const reopened = await launch();
+      try {
+        if (maximized) {
+          await reopened.session.waitFor(
+            () => isIn(reopened.session, 'window.is_maximized'),
+            'opened maximised',
+          );
+          await reopened.session.invoke('window.unmaximize');
+          await reopened.session.waitFor(
+            async () => (await isIn(reopened.session, 'window.is_maximized')) === false,
+            'restored',
+          );
+          await reopened.session.waitFor(
+            async () => (await reopened.session.windowRect()).width === 1200,
+            'restored to 1200 px',
+            15000,
+          );
+        }
+        assert.deepEqual(sizeOf(await reopened.session.windowRect()), {
+          width: 1200,
+          height: 760,
+        });
+      } finally {
+        await reopened.close();
+      }
+    });
+  }
 });
