@@ -9,9 +9,10 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from '../lib/app.mjs';
 import { homeLists } from '../lib/catalogue.mjs';
+import { useOwnDisplay } from '../lib/display.mjs';
 import { openPlayer, playsPast } from '../lib/player.mjs';
 import { startService } from '../lib/service.mjs';
-import { launchSignedIn } from '../lib/signIn.mjs';
+import { formReady, launchSignedIn } from '../lib/signIn.mjs';
 
 describe('on a Wayland compositor', () => {
   let service;
@@ -19,6 +20,7 @@ describe('on a Wayland compositor', () => {
   before(async () => {
     assert.ok(process.env.KIVORA_E2E_WAYLAND, 'run with KIVORA_E2E_WAYLAND=1');
     service = await startService();
+    await useOwnDisplay();
   });
   after(async () => {
     await service?.stop();
@@ -50,6 +52,22 @@ describe('on a Wayland compositor', () => {
       );
       await openPlayer(app.session, service, 1);
       await playsPast(app.session, 3);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('opens on a display named by the full path of its socket', async () => {
+    // libwayland takes a WAYLAND_DISPLAY outside the runtime folder; the sandboxed page must reach it too.
+    const socket = process.env.WAYLAND_DISPLAY;
+    assert.ok(socket.startsWith('/'), socket);
+    const app = await launchApp({
+      home: freshHome().home,
+      config: service.config,
+      env: { WAYLAND_DISPLAY: socket },
+    });
+    try {
+      await formReady(app.session);
     } finally {
       await app.close();
     }

@@ -47,6 +47,15 @@ std::optional<std::string> sandbox_unavailable() {
   return std::nullopt;
 }
 
+// WebKit lets the sandboxed web process reach the Wayland display only where WAYLAND_DISPLAY names
+// a socket inside XDG_RUNTIME_DIR. A display named by its full path, which libwayland accepts
+// anywhere, is added here; otherwise the web process cannot open it and the app ends at start.
+void share_wayland_socket(WebKitWebContext* context) {
+  const char* display = g_getenv("WAYLAND_DISPLAY");
+  if (display == nullptr || !g_path_is_absolute(display)) return;
+  webkit_web_context_add_path_to_sandbox(context, display, FALSE);
+}
+
 }  // namespace
 
 void enable_web_sandbox(WebKitWebContext* context) {
@@ -55,6 +64,7 @@ void enable_web_sandbox(WebKitWebContext* context) {
     return;
   }
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  share_wayland_socket(context);
 }
 
 }  // namespace kivora::gtk
