@@ -234,6 +234,7 @@ export async function openSession({ driverArgs = [], env = {}, capabilities, des
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ capabilities: { alwaysMatch: capabilities } }),
+      signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
     });
     answer = await response.json();
   } catch (error) {
