@@ -7,7 +7,7 @@ import { join } from 'node:path';
 
 import { launchApp } from '../tests/e2e/lib/app.mjs';
 import { keyringSecrets } from '../tests/e2e/lib/keyring.mjs';
-import { shellShown, signInWithPassword } from '../tests/e2e/lib/signIn.mjs';
+import { signInAs } from '../tests/e2e/lib/signIn.mjs';
 
 export const DATA_FOLDER = join('.local', 'share', 'net.kivora.papp');
 const CACHE_FILES = ['home_0.json', 'home_1.json', 'home_2.json', 'home_3.json', 'animes.json', 'userinfo.json'];
@@ -39,8 +39,7 @@ export async function prepareHomeData(service) {
   const app = await launchApp({ config: service.config, home });
   let areas;
   try {
-    await signInWithPassword(app.session, 'demo', 'demo12345');
-    await shellShown(app.session);
+    await signInAs(app.session);
     areas = await app.session.waitFor(() => app.session.execute(HOME_SETTLED), 'the home lists with pictures', 60000);
   } finally {
     await app.close({ keepHome: true });

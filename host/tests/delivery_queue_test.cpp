@@ -97,5 +97,34 @@ TEST(DeliveryQueue, AReplacedPageGetsNothingMeantForTheOldOne) {
   EXPECT_EQ(Json::parse(*queue.take_batch()), Json::parse("[" + numbered(3) + "]"));
 }
 
+TEST(DeliveryQueue, ATicketIsSettledOnceWhatCameBeforeItIsDoneWith) {
+  DeliveryQueue queue({1, 1 << 20, 3, 1 << 20}, nullptr);
+  EXPECT_TRUE(queue.settled(queue.ticket())) << "nothing pushed yet";
+  queue.push(numbered(1));
+  queue.push(numbered(2));
+  const uint64_t ticket = queue.ticket();
+  for (int n = 3; n <= 6; ++n) queue.push(numbered(n));  // 1, 2 and 3 dropped by the bound of 3
+  EXPECT_TRUE(queue.settled(ticket)) << "dropped deliveries are done with";
+
+  DeliveryQueue paced({1, 1 << 20, 100, 1 << 20}, nullptr);
+  paced.push(numbered(1));
+  paced.push(numbered(2));
+  const uint64_t after_two = paced.ticket();
+  paced.push(numbered(3));
+  const uint64_t after_three = paced.ticket();
+  for (int n = 4; n <= 50; ++n) paced.push(numbered(n));
+  ASSERT_TRUE(paced.take_batch());
+  EXPECT_FALSE(paced.settled(after_two)) << "the first batch is with the page, not yet run";
+  paced.batch_done();
+  EXPECT_FALSE(paced.settled(after_two));
+  ASSERT_TRUE(paced.take_batch());
+  paced.batch_done();
+  EXPECT_TRUE(paced.settled(after_two)) << "later deliveries do not hold an earlier ticket back";
+  EXPECT_FALSE(paced.settled(after_three));
+  paced.clear();
+  EXPECT_TRUE(paced.settled(after_three)) << "cleared deliveries are done with";
+  EXPECT_TRUE(paced.settled(paced.ticket()));
+}
+
 }  // namespace
 }  // namespace kivora::bridge

@@ -4,20 +4,16 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { installFakeBrowser, signInOnSite } from './lib/fakeBrowser.mjs';
 import { launchAgain } from './lib/secondLaunch.mjs';
-import { startService } from './lib/service.mjs';
+import { serviceForFile } from './lib/service.mjs';
 import { clickButton, formReady, shellShown } from './lib/signIn.mjs';
 
 describe('browser sign-in', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   it('opens the site in the browser, and the link it sends back signs the window in', async () => {
     const home = mkdtempSync(join(tmpdir(), 'kivora-e2e-'));
@@ -53,7 +49,7 @@ describe('browser sign-in', () => {
       assert.deepEqual(browser.opened(), [signInPage, elsewhere]);
       await app.session.execute("document.getElementById('new-tab').remove()");
 
-      const link = await signInOnSite(signInPage, 'demo', 'demo12345');
+      const link = await signInOnSite(signInPage);
       const handOver = await launchAgain(app, [link]);
       assert.equal(handOver.code, 0, handOver.output);
       await shellShown(app.session);

@@ -4,15 +4,16 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { prepareHome } from './lib/home.mjs';
 import { keyringSecrets } from './lib/keyring.mjs';
 import { appWindowPids, launchAgain } from './lib/secondLaunch.mjs';
-import { startService } from './lib/service.mjs';
+import { serviceForFile } from './lib/service.mjs';
 import { trickleLaunch } from './lib/slowLaunch.mjs';
-import { shellShown, signInWithPassword } from './lib/signIn.mjs';
+import { launchSignedIn, shellShown } from './lib/signIn.mjs';
+import { grantOf } from './lib/viewers.mjs';
 
 const HANDED_OVER = /^A new app instance was opened with \[.*\] and the deep link event was already triggered$/gm;
 const handedOverLines = (output) => output.match(HANDED_OVER) ?? [];
@@ -26,17 +27,11 @@ const watchForTransition = (session) =>
       .observe(document.body, { childList: true, subtree: true });`);
 
 describe('single instance and deep links', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   it('a second launch with a title link hands it to the running window and ends', async () => {
-    const app = await launchApp({ config: service.config });
+    const app = await launchSignedIn(service);
     try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
       const windows = appWindowPids(app);
       assert.equal(windows.length, 1);
       await watchForTransition(app.session);
@@ -150,16 +145,9 @@ describe('single instance and deep links', () => {
   });
 
   it('an auth link handed over by a second launch signs in, and no token value appears in any output', async () => {
-    const response = await fetch(`${service.base}/api/app2/auth/login`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ username: 'demo', password: 'demo12345' }),
-    });
-    const grant = await response.json();
-    const app = await launchApp({ config: service.config });
+    const grant = await grantOf(service);
+    const app = await launchSignedIn(service);
     try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
       const signedIn = keyringSecrets(app.dataDir);
       const tokens = [signedIn['access.copy'], signedIn['refresh.copy'], grant.accessToken, grant.refreshToken];
       assert.ok(tokens.every((token) => typeof token === 'string' && token.length >= 16), JSON.stringify(signedIn));

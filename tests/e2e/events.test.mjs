@@ -1,12 +1,13 @@
 // The live events channel between the real window and the stand-in service: who it is opened for,
 // and when.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { formReady, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';
+import { serviceForFile } from './lib/service.mjs';
+import { formReady, launchSignedIn, signInAs, useUserControl } from './lib/signIn.mjs';
+import { SAKURA } from './lib/viewers.mjs';
 
 const CONNECTED = '[console.log] ✅ WebSocket подключен';
 const RECONNECTING = '[console.log] 🔄 Повторное подключение...';
@@ -14,11 +15,7 @@ const count = (text, line) => text.split(line).length - 1;
 const HANDSHAKE = '/api/events/ws/connect';
 
 describe('events channel', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   // The users whose tokens the open connections carry, and the opening requests so far.
   const channel = async () => {
@@ -35,18 +32,15 @@ describe('events channel', () => {
   // From a window whose channel carries no user yet: signs in as demo and waits for the channel.
   const signInAsDemo = async (session) => {
     await waitForUsers(session, []);
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    await signInAs(session);
     await waitForUsers(session, ['demo']);
   };
 
   it('opens with the token of the viewer who signs in, and not before', async () => {
     const { attempts: before } = await channel();
     const launched = await lastRequestId(service);
-    const app = await launchApp({ config: service.config });
+    const app = await launchSignedIn(service);
     try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
       await waitForUsers(app.session, ['demo']);
       assert.equal((await channel()).attempts, before + 1);
       await app.session.waitFor(() => count(app.output(), CONNECTED) === 1, 'the connected line');
@@ -122,8 +116,7 @@ describe('events channel', () => {
       await formReady(app.session);
       await waitForUsers(app.session, []);
 
-      await signInWithPassword(app.session, 'sakura', 'sakura12345');
-      await shellShown(app.session);
+      await signInAs(app.session, SAKURA);
       await waitForUsers(app.session, ['sakura']);
 
       // A reopening of the old viewer's channel would be due as soon as the new viewer's after a

@@ -7,6 +7,7 @@ import { openEventsConnection } from './lib/eventsClient.mjs';
 import { findByText, openFromRail, textsOf, waitForTexts } from './lib/pages.mjs';
 import { requests, waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
+import { SAKURA } from './lib/viewers.mjs';
 
 const FRIEND_NAMES = '.friends-column:first-child .friends-block-name';
 const REQUEST_NAMES = '.friends-column:last-child .friends-block-name';
@@ -41,7 +42,7 @@ describe('friends page', () => {
   });
 
   it('a friend’s status follows the watch data the friend’s own connection sends, then reads онлайн', async () => {
-    const sakura = await openEventsConnection(service.base, 'sakura', 'sakura12345');
+    const sakura = await openEventsConnection(service, SAKURA);
     try {
       const answer = await sakura.sendWatchData({
         anime_id: 3,

@@ -4,11 +4,11 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { keyringSecrets, startSessionBus } from './lib/keyring.mjs';
-import { startService } from './lib/service.mjs';
+import { serviceForFile } from './lib/service.mjs';
 import { signInWithPassword } from './lib/signIn.mjs';
 
 const WARNING = 'warning: no secret service answers; the session is kept in a private file instead';
@@ -24,19 +24,14 @@ const fileSecrets = (app) => {
 const shellShownAfterTheKeyring = (session) => session.waitForSelector('.side-navigation', 40000);
 
 describe('session secrets without a working keyring', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   it('a keyring prompt nobody answers: the window answers meanwhile, sign-in completes, the next start moves the session into the keyring', async () => {
     const bus = await startSessionBus('prompting');
     const app = await launchApp({ config: service.config, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
-    const home = app.home;
     let kept;
     try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await signInWithPassword(app.session);
       await app.session.waitFor(() => bus.hasOwner('org.gnome.keyring.SystemPrompter'), 'the keyring prompt', 20000);
 
       // While the keyring waits for the viewer, a bridge round trip is answered.
@@ -57,7 +52,7 @@ describe('session secrets without a working keyring', () => {
 
     // The next start finds the desktop session's unlocked keyring: the session is read from the
     // file, moves into the keyring and leaves the file.
-    const again = await launchApp({ config: service.config, home });
+    const again = await app.reopen({ env: {} });
     try {
       await again.session.waitForSelector('.side-navigation', 15000);
       await again.session.waitFor(() => keyringSecrets(again.dataDir)['refresh.copy'] === kept['refresh.copy'], 'the session in the keyring');
@@ -72,7 +67,7 @@ describe('session secrets without a working keyring', () => {
     const bus = await startSessionBus('none');
     const app = await launchApp({ config: service.config, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
     try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
+      await signInWithPassword(app.session);
       await app.session.waitForSelector('.side-navigation', 15000);
       assert.ok(fileSecrets(app).access, 'the access token is in the private file');
       assert.equal(warningLines(app.output()), 1, app.output());

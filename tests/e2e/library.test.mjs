@@ -6,30 +6,14 @@ import { describe, it } from 'node:test';
 import { openFromRail, textsOf } from './lib/pages.mjs';
 import { requests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
+import { saveProgress } from './lib/viewers.mjs';
 
 const cardIds = (session) =>
   session.execute(`return [...document.querySelectorAll('.library-block .title-card')].map((c) => Number(c.dataset.titleId));`);
 
-// Saves a watch position of the viewer through the service, as the player does.
-async function saveProgress(service, username, password, save) {
-  const login = await fetch(`${service.base}/api/app2/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ username, password }),
-  });
-  const { accessToken } = await login.json();
-  const saved = await fetch(`${service.base}/api/episodes/saves/save`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${accessToken}` },
-    body: JSON.stringify(save),
-  });
-  assert.equal(saved.status, 200, await saved.text());
-}
-
 describe('library page', () => {
   const journey = signedInApp({
-    prepare: (service) =>
-      saveProgress(service, 'demo', 'demo12345', { anime_id: 5, number: 2, time: 30, duration: 40, translation: 'AniLibria' }),
+    prepare: (service) => saveProgress(service, { animeId: 5, episode: 2, time: 30 }),
   });
 
   it('lists the recently watched titles as cards in the order the service gives, newest first', async () => {

@@ -3,10 +3,9 @@
 // configured hosts.
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
-import { after, before, describe, it } from "node:test";
+import { before, describe, it } from "node:test";
 
-import { launchApp } from "./lib/app.mjs";
-import { startService } from "./lib/service.mjs";
+import { signedOutApp } from "./lib/signedInApp.mjs";
 
 // The processes below `root` whose command name starts with `name`, with their status lines.
 function processesNamed(root, name) {
@@ -45,16 +44,10 @@ const statusField = (status, field) =>
   status.match(new RegExp(`^${field}:\\s*(\\S+)`, "m"))?.[1];
 
 describe("page hardening", () => {
+  const journey = signedOutApp();
   let service;
   let app;
-  before(async () => {
-    service = await startService();
-    app = await launchApp({ config: service.config });
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-  });
+  before(() => ({ service, app } = journey));
 
   it("runs the web process in the sandbox", async () => {
     const [web] = processesNamed(app.session.driver.pid, "WebKitWebProces");

@@ -1,22 +1,18 @@
 // Discord presence from the real window, against a fake Discord client on the app's runtime folder.
 import assert from 'node:assert/strict';
 import { rmSync } from 'node:fs';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { startFakeDiscord } from './lib/fakeDiscord.mjs';
 import { prepareHome } from './lib/home.mjs';
-import { startService } from './lib/service.mjs';
+import { serviceForFile } from './lib/service.mjs';
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const LARGE_IMAGE = 'nlsl_xkohv_sdn';
 
 describe('Discord presence', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   // Runs `journey` with the app started after a fake Discord is listening in its runtime folder.
   async function withDiscord(journey) {

@@ -10,25 +10,21 @@ import { findByText, openFromRail, openOwnProfile, textsOf, waitForTexts } from 
 import { makePng, pngPixel, pngSize } from './lib/pictures.mjs';
 import { requests, waitForRequests } from './lib/requestLog.mjs';
 import { launchAgain } from './lib/secondLaunch.mjs';
-import { startService } from './lib/service.mjs';
-import { launchSignedIn } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
 
 const FRIEND_BUTTON = '.profile-friend-button';
 
 describe('profile page', () => {
+  const journey = signedInApp();
   let service;
   let app;
   let session;
   let pictures;
-  before(async () => {
-    service = await startService();
+  before(() => {
+    ({ service, app, session } = journey);
     pictures = mkdtempSync(join(tmpdir(), 'kivora-pictures-'));
-    app = await launchSignedIn(service);
-    session = app.session;
   });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
+  after(() => {
     if (pictures) rmSync(pictures, { recursive: true, force: true });
   });
 

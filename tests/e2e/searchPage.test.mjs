@@ -3,8 +3,9 @@
 import assert from 'node:assert/strict';
 import { before, describe, it } from 'node:test';
 
-import { clickCard, movePointerAway, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
+import { clickCard, recentSearches, waitForTitlePage } from './lib/catalogue.mjs';
 import { openFromRail } from './lib/pages.mjs';
+import { movePointerAway } from './lib/pointer.mjs';
 import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 

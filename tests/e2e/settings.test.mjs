@@ -1,14 +1,12 @@
 // The settings page as a viewer uses it: the query narrows and marks the items, the password
 // change against the stand-in, and preferences that outlive a restart.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
-import { startService } from './lib/service.mjs';
-import { clickButton, shellShown, signInWithPassword, typeInto, useUserControl } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
+import { clickButton, shellShown, typeInto, useUserControl } from './lib/signIn.mjs';
 import { updateRequests } from './lib/update.mjs';
 
 const ITEMS = [
@@ -47,25 +45,19 @@ const itemText = (session, title) =>
   );
 
 describe('settings page', () => {
+  const journey = signedInApp({
+    prepare: async (service) => {
+      // An older version on the update host: no update screen.
+      await service.control('PUT', 'update', { version: '0.5.2' });
+      await service.control('PUT', 'connection', { country: 'RU', city: 'Казань', ip: '10.1.2.3' });
+    },
+  });
   let service;
   let app;
   let session;
-  const home = mkdtempSync(join(tmpdir(), 'kivora-settings-'));
   before(async () => {
-    service = await startService();
-    // An older version on the update host: no update screen.
-    await service.control('PUT', 'update', { version: '0.5.2' });
-    await service.control('PUT', 'connection', { country: 'RU', city: 'Казань', ip: '10.1.2.3' });
-    app = await launchApp({ config: service.config, home });
-    session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    ({ service, app, session } = journey);
     await openSettings(session);
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
-    rmSync(home, { recursive: true, force: true });
   });
 
   it('shows the version and the connection, with no update screen for an older version', async () => {
@@ -167,9 +159,7 @@ describe('settings page', () => {
       throw new Error(`${error.message}: ${JSON.stringify(mirror())}`);
     });
 
-    await app.close({ keepHome: true });
-    app = await launchApp({ config: service.config, home });
-    session = app.session;
+    ({ session } = await journey.reopen());
     await shellShown(session);
     await openSettings(session);
     assert.match(await itemText(session, 'Отображение активности в Discord'), /Текущее значение: Выключено/);

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { before, describe, it } from 'node:test';
 
 import { pressKey } from './lib/keyboard.mjs';
+import { mouse, moveTo, press, release } from './lib/pointer.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 import { clickButton } from './lib/signIn.mjs';
 
@@ -46,22 +47,7 @@ describe('signed-in shell', () => {
   it('a double click on the title bar toggles maximise', async () => {
     const maximized = async () => (await session.invoke('window.is_maximized')).value;
     const before = await maximized();
-    await session.command('POST', '/actions', {
-      actions: [
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [
-            { type: 'pointerMove', duration: 0, origin: 'viewport', x: 500, y: 14 },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-            { type: 'pointerDown', button: 0 },
-            { type: 'pointerUp', button: 0 },
-          ],
-        },
-      ],
-    });
+    await mouse(session, moveTo({ x: 500, y: 14 }), press, release, press, release);
     await session.waitFor(async () => (await maximized()) !== before, 'the maximise toggle');
   });
 

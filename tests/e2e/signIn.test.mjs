@@ -1,25 +1,22 @@
 // Signing in and out against a fresh stand-in service, in the real window.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { pressKey } from './lib/keyboard.mjs';
 import { keyringSecrets } from './lib/keyring.mjs';
 import { requests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { clickButton, formReady, requestedAddresses, shellShown, signInWithPassword, typeInto, useUserControl } from './lib/signIn.mjs';
+import { serviceForFile } from './lib/service.mjs';
+import { clickButton, formReady, launchSignedIn, requestedAddresses, shellShown, signInWithPassword, typeInto, useUserControl } from './lib/signIn.mjs';
+import { DEMO } from './lib/viewers.mjs';
 
 const userName = (session) =>
   session.waitFor(() => session.execute("return document.querySelector('.user-block-name')?.textContent"), 'user name');
 
 describe('sign-in', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   it('first start without tokens shows the sign-in screen and sends no request', async () => {
     const app = await launchApp({ config: service.config });
@@ -35,7 +32,7 @@ describe('sign-in', () => {
   it('a wrong password shows the error line and empties both fields', async () => {
     const app = await launchApp({ config: service.config });
     try {
-      await signInWithPassword(app.session, 'demo', 'wrong-password');
+      await signInWithPassword(app.session, { ...DEMO, password: 'wrong-password' });
       const error = await app.session.waitForSelector('.sign-in-error');
       assert.equal(await app.session.text(error), 'Ошибка авторизации. Проверьте данные');
       const values = await app.session.execute(
@@ -51,8 +48,8 @@ describe('sign-in', () => {
     const app = await launchApp({ config: service.config });
     try {
       await formReady(app.session);
-      await typeInto(app.session, 'Имя пользователя', 'demo');
-      await typeInto(app.session, 'Пароль', 'demo12345');
+      await typeInto(app.session, 'Имя пользователя', DEMO.username);
+      await typeInto(app.session, 'Пароль', DEMO.password);
       const logins = async () => (await requests(service, { path: '/api/app2/auth/login', method: 'POST' })).length;
       const before = await logins();
       await pressKey(app.session, 'Enter');
@@ -64,11 +61,8 @@ describe('sign-in', () => {
   });
 
   it('password sign-in shows the shell, keeps tokens out of the files, survives a restart and signs out', async () => {
-    const first = await launchApp({ config: service.config });
-    const home = first.home;
+    const first = await launchSignedIn(service);
     try {
-      await signInWithPassword(first.session, 'demo', 'demo12345');
-      await shellShown(first.session);
       assert.equal(await userName(first.session), 'demo');
       await first.session.waitFor(() => existsSync(join(first.cacheDir, 'userinfo.json')), 'userinfo.json');
 
@@ -90,7 +84,7 @@ describe('sign-in', () => {
 
     // The restart shows the cached user before users/me answers.
     await service.fault({ path: '/api/users/me', delay_ms: 4000, times: 1 });
-    const second = await launchApp({ config: service.config, home });
+    const second = await first.reopen();
     try {
       await shellShown(second.session);
       const fetched = await requestedAddresses(second.session, service.base);
@@ -116,7 +110,7 @@ describe('sign-in', () => {
       await clickButton(app.session, 'Вы также можете использовать другие методы авторизации');
       await clickButton(app.session, 'с Email');
       const sentBefore = (await service.outbox()).length;
-      await typeInto(app.session, 'Email', 'demo@kivora.local');
+      await typeInto(app.session, 'Email', DEMO.email);
       await clickButton(app.session, 'Продолжить');
       const mail = await app.session.waitFor(async () => (await service.outbox())[sentBefore], 'the e-mail');
       await typeInto(app.session, 'Код с почты', mail.code);
@@ -129,16 +123,10 @@ describe('sign-in', () => {
   });
 
   it('a refused users/me shows the sign-in screen although the cache knows the user', async () => {
-    const app = await launchApp({ config: service.config });
-    const home = app.home;
-    try {
-      await signInWithPassword(app.session, 'demo', 'demo12345');
-      await shellShown(app.session);
-    } finally {
-      await app.close({ keepHome: true });
-    }
+    const app = await launchSignedIn(service);
+    await app.close({ keepHome: true });
     await service.control('POST', 'sessions/revoke', { username: 'demo' });
-    const again = await launchApp({ config: service.config, home });
+    const again = await app.reopen();
     try {
       // The cached user shows the shell first; the refused users/me then brings sign-in back.
       await again.session.waitFor(

@@ -2,27 +2,19 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { lastRequestId, requests, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { requestedAddresses, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';
+import { serviceForFile } from './lib/service.mjs';
+import { launchSignedIn, requestedAddresses, shellShown, useUserControl } from './lib/signIn.mjs';
 
 describe('sign-out', () => {
-  let service;
-  before(async () => {
-    service = await startService();
-  });
-  after(() => service?.stop());
+  const service = serviceForFile();
 
   it('a users/me answer that arrives after sign-out neither restores the user nor rewrites userinfo.json', async () => {
-    const first = await launchApp({ config: service.config });
-    const { home, cacheDir } = first;
-    const userFile = join(cacheDir, 'userinfo.json');
+    const first = await launchSignedIn(service);
+    const userFile = join(first.cacheDir, 'userinfo.json');
     try {
-      await signInWithPassword(first.session, 'demo', 'demo12345');
-      await shellShown(first.session);
       await first.session.waitFor(() => existsSync(userFile), 'userinfo.json');
     } finally {
       await first.close({ keepHome: true });
@@ -33,7 +25,7 @@ describe('sign-out', () => {
 
     const since = await lastRequestId(service);
     await service.fault({ path: '/api/users/me', method: 'GET', delay_ms: 10000, times: 1 });
-    const second = await launchApp({ config: service.config, home });
+    const second = await first.reopen();
     try {
       await shellShown(second.session);
       await waitForRequests(service, { path: '/api/users/me', method: 'GET', after: since });

@@ -3,10 +3,11 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { clickText, demoToken, goHome, openPlayer, playsPast, pressKey, videoState } from './lib/player.mjs';
+import { clickText, goHome, openPlayer, playsPast, pressKey, videoState } from './lib/player.mjs';
 import { mouse, moveTo } from './lib/pointer.mjs';
 import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
+import { grantOf } from './lib/viewers.mjs';
 
 const SAVE = { path: '/api/episodes/saves/save', method: 'POST' };
 
@@ -61,7 +62,7 @@ describe('skip moments and progress', () => {
     assert.ok(body.time >= 24 && body.time <= body.duration && body.duration >= 38, JSON.stringify(body));
 
     // The same facts reach the events channel: the viewer's presence record in the stand-in.
-    const token = await demoToken(service);
+    const { accessToken: token } = await grantOf(service);
     const presence = await session.waitFor(async () => {
       const answer = await fetch(`${service.base}/api/events/presense?users=demo`, {
         headers: { Authorization: `Bearer ${token}` },

@@ -4,20 +4,20 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 
-import { launchApp } from './lib/app.mjs';
 import { clickCard, homeLists, recentSearches, setWindowWidth, waitForTitlePage } from './lib/catalogue.mjs';
 import { pressKey } from './lib/keyboard.mjs';
 import { openFromRail } from './lib/pages.mjs';
 import { waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
-import { clickButton, shellShown, signInWithPassword, useUserControl } from './lib/signIn.mjs';
+import { signedInApp } from './lib/signedInApp.mjs';
+import { clickButton, signInAs, useUserControl } from './lib/signIn.mjs';
 
 const BLACK_TINT = 'linear-gradient(rgb(0, 0, 0), rgb(0, 0, 0))';
 const NOTICE = 'Данное аниме недоступно для просмотра в России и странах СНГ';
 
 describe('title page', () => {
+  const journey = signedInApp({ prepare: (service) => service.control('PUT', 'connection', { country: 'kz' }) });
   let service;
   let app;
   let session;
@@ -31,17 +31,8 @@ describe('title page', () => {
   const tinted = (page) => page.tint !== BLACK_TINT;
 
   before(async () => {
-    service = await startService();
-    await service.control('PUT', 'connection', { country: 'kz' });
-    app = await launchApp({ config: service.config });
-    session = app.session;
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    ({ service, app, session } = journey);
     await homeShown();
-  });
-  after(async () => {
-    await app?.close();
-    await service?.stop();
   });
 
   it("a card's picture opens the title tinted by its poster and records a recent search", async () => {
@@ -108,8 +99,7 @@ describe('title page', () => {
 
     await service.control('PUT', 'connection', { country: 'FI' });
     await useUserControl(session, 'Выйти');
-    await signInWithPassword(session, 'demo', 'demo12345');
-    await shellShown(session);
+    await signInAs(session);
     await openFromSearch('', 12);
     const offered = await waitForTitlePage(session, 12, (page) => page.buttons.length > 0 && page.buttons[0] !== NOTICE);
     assert.deepEqual(offered.buttons, ['Смотреть', 'Открыть на сайте']);

@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 
 import { launchApp } from './lib/app.mjs';
 import { lastRequestId, waitForRequests } from './lib/requestLog.mjs';
-import { startService } from './lib/service.mjs';
+import { serviceForFile } from './lib/service.mjs';
 import { clickButton, formReady } from './lib/signIn.mjs';
 import { slowMirror } from './lib/slowMirror.mjs';
 import {
@@ -34,19 +34,17 @@ const stepRows = (session) =>
   session.execute(`return [...document.querySelectorAll('.update-step')].map(${RECORD_STEPS})`);
 
 describe('self-update of an installed copy', () => {
-  let service;
+  const service = serviceForFile();
   let root;
   let executable;
   let original;
-  before(async () => {
-    service = await startService();
+  before(() => {
     root = mkdtempSync(join(tmpdir(), 'kivora-installed-'));
     executable = installApp(join(root, 'app'));
     original = readFileSync(executable);
   });
   after(async () => {
     for (const pid of processesOf(executable)) process.kill(pid, 'SIGTERM');
-    await service?.stop();
     rmSync(root, { recursive: true, force: true });
   });
   const config = () => ({ ...service.config, updatePublicKey: updatePublicKey() });

@@ -190,7 +190,7 @@ describe('remembered window geometry', () => {
     await first.close();
     assert.deepEqual(sizeOf(JSON.parse(readFileSync(geometryFile(), 'utf8'))), { width: 1200, height: 760 });
 
-    const second = await launchApp({ home });
+    const second = await first.reopen();
     assert.deepEqual(sizeOf(await second.session.windowRect()), { width: 1200, height: 760 });
     await second.session.invoke('window.toggle_maximize');
     await second.session.waitFor(
@@ -200,7 +200,7 @@ describe('remembered window geometry', () => {
     await second.close();
 
     // Maximised again, over the size it had before it was maximised.
-    const third = await launchApp({ home });
+    const third = await second.reopen();
     await third.session.waitFor(
       async () => (await third.session.invoke('window.is_maximized')).value === true,
       'opened maximised',

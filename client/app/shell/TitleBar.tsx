@@ -8,7 +8,7 @@ import {
 } from '../../core/host/window';
 import { setPage, setPageProps } from '../../core/state/commonSlice';
 import { useAppDispatch } from '../../core/state/store';
-import { Icon } from '../../core/ui/Icon';
+import { IconButton } from '../../core/ui/IconButton';
 import { useWindowMaximized } from './useWindowMaximized';
 
 const dragRegion = { [DRAG_REGION_ATTRIBUTE]: '' };
@@ -30,37 +30,26 @@ export function TitleBar() {
   return (
     <header className="title-bar" {...dragRegion}>
       <div className="title-bar-part title-bar-left" {...dragRegion}>
-        <button type="button" aria-label="Главная" data-hint="Главная" onClick={goHome}>
-          <Icon name="home" />
-        </button>
+        <IconButton label="Главная" icon="home" onClick={goHome} />
       </div>
       <div className="title-bar-part title-bar-right" {...dragRegion}>
-        <button
-          type="button"
-          aria-label="Свернуть"
-          data-hint="Свернуть"
+        <IconButton
+          label="Свернуть"
+          icon="minimize"
           onClick={() => minimizeWindow().catch(logFailure('свернуть'))}
-        >
-          <Icon name="minimize" />
-        </button>
-        <button
-          type="button"
-          aria-label={maximizeLabel}
-          data-hint={maximizeLabel}
+        />
+        <IconButton
+          label={maximizeLabel}
+          icon={maximized ? 'filter_none' : 'stop'}
           onClick={() =>
             toggleMaximizeWindow().catch(logFailure(maximized ? 'восстановить' : 'развернуть'))
           }
-        >
-          <Icon name={maximized ? 'filter_none' : 'stop'} />
-        </button>
-        <button
-          type="button"
-          aria-label="Закрыть"
-          data-hint="Закрыть"
+        />
+        <IconButton
+          label="Закрыть"
+          icon="close"
           onClick={() => closeWindow().catch(logFailure('закрыть'))}
-        >
-          <Icon name="close" />
-        </button>
+        />
       </div>
     </header>
   );

@@ -5,7 +5,7 @@ import { readUserRecord } from '../../core/records/userRecord';
 import { setPage, setPageProps } from '../../core/state/commonSlice';
 import { selectUserInfo } from '../../core/state/selectors';
 import { useAppDispatch, useAppSelector } from '../../core/state/store';
-import { Icon } from '../../core/ui/Icon';
+import { IconButton } from '../../core/ui/IconButton';
 import { Picture } from '../../core/ui/Picture';
 import { signOut } from '../../core/session/signOut';
 
@@ -42,24 +42,13 @@ export function UserBlock() {
         </div>
       </button>
       <div className="user-block-controls side-navigation-reveal">
-        <button
-          type="button"
+        <IconButton
           className="user-block-settings"
-          aria-label="Настройки"
-          data-hint="Настройки"
+          label="Настройки"
+          icon="settings"
           onClick={openSettings}
-        >
-          <Icon name="settings" />
-        </button>
-        <button
-          type="button"
-          className="user-block-exit"
-          aria-label="Выйти"
-          data-hint="Выйти"
-          onClick={exit}
-        >
-          <Icon name="logout" />
-        </button>
+        />
+        <IconButton className="user-block-exit" label="Выйти" icon="logout" onClick={exit} />
       </div>
     </div>
   );

@@ -322,14 +322,24 @@ export class PlaybackController {
     }
   }
 
-  // The engine cannot play the source: the viewer is told why, the service gets a report, and
-  // the engine goes, so that nothing more is loaded until the viewer asks again.
+  // The engine cannot play the source: the viewer is told why at once, with the way to ask again,
+  // the service gets a report, and the engine goes, so that nothing more is loaded until the
+  // viewer asks again. The viewer's place stays, where that retry resumes.
   private failEngine(engine: Hls, reason: string, details: string): void {
     console.error(`Источник не воспроизводится (${details}): ${this.address}`);
     sendErrorReport('v3_playback;', ['media', details, this.address ?? '']);
-    this.fail(reason);
+    this.stopKeepingPlace(reason);
     engine.destroy();
     if (this.engine === engine) this.engine = undefined;
+  }
+
+  // The source cannot be played at all: it stops, the reason replaces any message, and the
+  // position stays the viewer's.
+  private stopKeepingPlace(reason: string): void {
+    this.giveUp(reason);
+    this.video?.pause();
+    this.setPaused(true);
+    this.hooks.showMessage('');
   }
 
   // Nothing plays for the chosen source: the previous one stops (its sound and picture belong to
@@ -443,7 +453,7 @@ export class PlaybackController {
     if (!video?.error || !this.address || this.engine?.media) return;
     const unsupported = video.error.code === MediaError.MEDIA_ERR_SRC_NOT_SUPPORTED;
     console.error(`Видео не воспроизводится (${video.error.code}): ${this.address}`);
-    this.fail(unsupported ? FAILURE.unsupported : FAILURE.engine);
+    this.stopKeepingPlace(unsupported ? FAILURE.unsupported : FAILURE.engine);
   };
 
   private readonly checkStall = () => {

@@ -144,11 +144,20 @@ describe('engine failures', () => {
       'a stream the engine cannot parse, after one recovery',
       ['fragParsingError', 'fragParsingError'],
     ],
-  ])('tells %s as an unsupported format', (_, errors) => {
+  ])('tells %s as an unsupported format, keeping the place', (_, errors) => {
     controller.startPlayback('http://media.test/hevc/index.m3u8');
+    controller.seekTo(754);
     errors.forEach((details) => engine().emit('hlsError', mediaError(details)));
     expect(view.failure).toBe(FAILURE.unsupported);
     expect(engine().destroyed).toBe(true);
+    // the reason and "Повторить" are not held behind the message pill
+    expect(messages[messages.length - 1]).toBe('');
+    // the engine took its source from the element; the retry resumes where the viewer was
+    video.currentTime = 0;
+    video.dispatchEvent(new Event('timeupdate'));
+    expect(controller.live.position).toBe(754);
+    expect(view.position).toBe(754);
+    expect(view.paused).toBe(true);
   });
 
   it('fails at a segment the service refused once playback runs out of data there', async () => {

@@ -1,5 +1,5 @@
 import type { RecentSearch } from '../../core/persistence/recentSearches';
-import { Icon } from '../../core/ui/Icon';
+import { IconButton } from '../../core/ui/IconButton';
 import { Picture } from '../../core/ui/Picture';
 
 interface RecentSearchListProps {
@@ -25,15 +25,12 @@ export function RecentSearchList({ entries, onOpen, onRemove }: RecentSearchList
             <Picture className="search-recent-picture" src={entry.pic} draggable={false} />
             <span className="search-recent-title">{entry.title}</span>
           </div>
-          <button
-            type="button"
+          <IconButton
             className="search-recent-remove"
-            aria-label="Удалить из истории"
-            data-hint="Удалить из истории"
+            label="Удалить из истории"
+            icon="close"
             onClick={() => onRemove(entry)}
-          >
-            <Icon name="close" />
-          </button>
+          />
         </div>
       ))}
     </div>

@@ -8,11 +8,13 @@ DeliveryQueue::DeliveryQueue(Limits limits, OnFull on_full) : limits_(limits), o
 
 void DeliveryQueue::push(std::string delivery) {
   bytes_ += delivery.size();
+  ++pushed_;
   items_.push_back(std::move(delivery));
   while (items_.size() > 1 && (items_.size() > limits_.queued_items || bytes_ > limits_.queued_bytes)) {
     bytes_ -= items_.front().size();
     items_.pop_front();
     ++dropped_;
+    ++settled_;
     if (!told_full_) {
       told_full_ = true;
       if (on_full_) on_full_(limits_);
@@ -34,10 +36,17 @@ std::optional<std::string> DeliveryQueue::take_batch() {
   }
   batch += ']';
   in_flight_ = true;
+  in_flight_items_ = count;
   return batch;
 }
 
+void DeliveryQueue::batch_done() {
+  in_flight_ = false;
+  settled_ += std::exchange(in_flight_items_, 0);
+}
+
 void DeliveryQueue::clear() {
+  settled_ += items_.size();
   items_.clear();
   bytes_ = 0;
 }

@@ -2,11 +2,8 @@
 // limits: each ends with its reason instead of waiting or growing without end.
 #include "platform/gtk/update_fetch.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +11,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "loopback_server.h"
 
 namespace kivora::gtk {
 namespace {
@@ -31,30 +30,21 @@ std::string chunk(const std::string& data) {
   return size + data + "\r\n";
 }
 
-// One connection at a time on 127.0.0.1, each answered by `behaviour` after its request head.
-class LoopbackServer {
+// The update host: each request answered by `behaviour`, its head kept.
+class UpdateHost {
  public:
   using Behaviour = std::function<void(int fd, const std::atomic<bool>& stopping)>;
 
-  explicit LoopbackServer(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener_, 4), 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LoopbackServer() {
-    stopping_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  explicit UpdateHost(Behaviour behaviour)
+      : server_([this, behaviour = std::move(behaviour)](int fd, const std::string& head,
+                                                          const std::atomic<bool>& stopping) {
+          {
+            std::lock_guard lock(heads_mutex_);
+            heads_.push_back(head);
+          }
+          behaviour(fd, stopping);
+        }) {}
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
   std::string address() const { return origin() + "/update/package.tar.gz"; }
   // The request heads received so far, in order.
   std::vector<std::string> heads() const {
@@ -63,33 +53,9 @@ class LoopbackServer {
   }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      std::string head;
-      char buffer[1024];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        head.append(buffer, static_cast<size_t>(got));
-      }
-      {
-        std::lock_guard lock(heads_mutex_);
-        heads_.push_back(head);
-      }
-      behaviour_(fd, stopping_);
-      ::close(fd);
-    }
-  }
-
-  Behaviour behaviour_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_ = false;
   mutable std::mutex heads_mutex_;
   std::vector<std::string> heads_;
-  std::thread thread_;
+  LoopbackServer server_;  // last, so that its thread ends before the heads go
 };
 
 struct Outcome {
@@ -139,7 +105,7 @@ TEST(UpdateFetch, MisbehavingServersEndWithTheirReason) {
   struct Case {
     const char* what;
     update::DownloadLimits limits;
-    LoopbackServer::Behaviour behaviour;
+    UpdateHost::Behaviour behaviour;
     const char* reason;  // part of the error; nullptr when the body arrives whole
     size_t body_size;    // what reached the receiver
   };
@@ -181,7 +147,7 @@ TEST(UpdateFetch, MisbehavingServersEndWithTheirReason) {
        "не завершилась за 2 с", 0},
   };
   for (const auto& c : cases) {
-    LoopbackServer server(c.behaviour);
+    UpdateHost server(c.behaviour);
     const Outcome outcome = fetch({server.address(), true}, c.limits);
     ASSERT_TRUE(outcome.finished) << c.what;
     if (c.reason == nullptr) {
@@ -213,7 +179,7 @@ TEST(UpdateFetch, RedirectsAreFollowedOnlyToProtectedAddresses) {
   };
   for (const auto& c : cases) {
     std::atomic<int> served = 0;
-    LoopbackServer server([&](int fd, auto&) {
+    UpdateHost server([&](int fd, auto&) {
       if (served++ == 0)
         send_text(fd, std::string("HTTP/1.1 302 Found\r\nLocation: ") + c.location + "\r\nContent-Length: 0\r\n\r\n");
       else
@@ -239,7 +205,7 @@ TEST(UpdateFetch, RedirectsAreFollowedOnlyToProtectedAddresses) {
 }
 
 TEST(UpdateFetch, EndlessRedirectsEnd) {
-  LoopbackServer server([](int fd, auto&) {
+  UpdateHost server([](int fd, auto&) {
     send_text(fd, "HTTP/1.1 302 Found\r\nLocation: /update/again\r\nContent-Length: 0\r\n\r\n");
   });
   const Outcome outcome = fetch({server.address(), true}, {64 * 1024, 5s, 0, 2s});

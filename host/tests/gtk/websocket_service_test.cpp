@@ -3,13 +3,11 @@
 // the connection ends with a close record or a failure, and the host stays up.
 #include "platform/gtk/websocket_service.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <optional>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_server.h"
 #include "websocket/ws_message.h"
 
 namespace kivora::gtk {
@@ -84,46 +83,25 @@ void await_client_close(int fd) {
   }
 }
 
-// Accepts one WebSocket connection, completes the handshake and writes `frames` (in one go with
-// the handshake answer when `with_handshake`).
+// Accepts a WebSocket connection, completes the handshake and writes `frames` (in one go with the
+// handshake answer when `with_handshake`).
 class FrameServer {
  public:
   FrameServer(std::vector<std::string> frames, bool with_handshake, bool after_client_close)
-      : frames_(std::move(frames)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener_, 1), 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this, with_handshake, after_client_close] { serve(with_handshake, after_client_close); });
-  }
-  ~FrameServer() {
-    ::shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    ::close(listener_);
-  }
-  std::string address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/events"; }
+      : server_([frames = std::move(frames), with_handshake, after_client_close](
+                    int fd, const std::string& head, const std::atomic<bool>&) {
+          serve(fd, head, frames, with_handshake, after_client_close);
+        }) {}
+  std::string address() const { return "ws://127.0.0.1:" + std::to_string(server_.port()) + "/events"; }
 
  private:
-  void serve(bool with_handshake, bool after_client_close) {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::string head;
-    char buffer[1024];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      head.append(buffer, static_cast<size_t>(got));
-    }
+  static void serve(int fd, const std::string& head, const std::vector<std::string>& frame_list, bool with_handshake,
+                    bool after_client_close) {
     std::string out =
         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
         "Sec-WebSocket-Accept: " + accept_key(head) + "\r\n\r\n";
     std::string frames;
-    for (const std::string& f : frames_) frames += f;
+    for (const std::string& f : frame_list) frames += f;
     if (with_handshake) {
       out += frames;
       frames.clear();
@@ -132,13 +110,9 @@ class FrameServer {
     if (after_client_close) await_client_close(fd);
     if (!frames.empty()) ::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL);
     drain(fd, 300ms);
-    ::close(fd);
   }
 
-  std::vector<std::string> frames_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
+  LoopbackServer server_;
 };
 
 // A delivery in a few words: "Text hi", "Binary 1,2", "Pong", "Close 1000 bye" or "failure".

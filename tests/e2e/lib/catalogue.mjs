@@ -73,20 +73,3 @@ export async function setWindowWidth(session, width, height = 700) {
     `a window ${width} px wide`,
   );
 }
-
-// Moves the pointer off the side navigation, which otherwise stays widened over the page.
-export const movePointerAway = (session) =>
-  session.command('POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        // Two steps, so that the pointer moves even when the last action left it at the first spot.
-        actions: [
-          { type: 'pointerMove', duration: 0, origin: 'viewport', x: 800, y: 300 },
-          { type: 'pointerMove', duration: 0, origin: 'viewport', x: 900, y: 400 },
-        ],
-      },
-    ],
-  });

@@ -3,15 +3,7 @@
 import { randomBytes } from 'node:crypto';
 import { request } from 'node:http';
 
-async function signIn(base, username, password) {
-  const response = await fetch(`${base}/api/app2/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ username, password }),
-  });
-  if (!response.ok) throw new Error(`sign-in of ${username}: ${response.status}`);
-  return (await response.json()).accessToken;
-}
+import { grantOf } from './viewers.mjs';
 
 // A client frame: final, text, masked as clients must.
 function textFrame(text) {
@@ -42,9 +34,9 @@ function readFrames(buffer) {
   return { texts, rest: buffer };
 }
 
-export async function openEventsConnection(base, username, password) {
-  const token = await signIn(base, username, password);
-  const url = new URL('/api/events/ws/connect', base);
+export async function openEventsConnection(service, viewer) {
+  const { accessToken: token } = await grantOf(service, viewer);
+  const url = new URL('/api/events/ws/connect', service.base);
   const socket = await new Promise((resolve, reject) => {
     const upgrade = request({
       host: url.hostname,

@@ -3,6 +3,8 @@
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { DEMO } from './viewers.mjs';
+
 const DESKTOP_FILE = 'kivora-test-browser.desktop';
 
 export function installFakeBrowser(home) {
@@ -32,7 +34,7 @@ export function installFakeBrowser(home) {
 
 // What the viewer does in the browser on the site's sign-in page: loads it, sends the form, and
 // is sent back to the application with a link; gives that link.
-export async function signInOnSite(address, username, password) {
+export async function signInOnSite(address, { username, password } = DEMO) {
   const page = await fetch(address);
   if (!(await page.text()).includes('<form')) throw new Error(`${address} shows no sign-in form`);
   const answer = await fetch(address, {

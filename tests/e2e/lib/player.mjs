@@ -6,6 +6,7 @@ import { clickCard, waitForTitlePage } from './catalogue.mjs';
 import { openFromRail } from './pages.mjs';
 import { requests } from './requestLog.mjs';
 import { clickButton, shellShown } from './signIn.mjs';
+import { saveProgress } from './viewers.mjs';
 
 export { pressKey } from './keyboard.mjs';
 
@@ -19,26 +20,6 @@ export const minutesAndSeconds = (seconds) =>
 export async function goHome(session) {
   await clickButton(session, 'Главная');
   await shellShown(session);
-}
-
-// A fresh access token of the demo viewer, for asking the service directly.
-export async function demoToken(service) {
-  const login = await fetch(`${service.base}/api/app2/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ username: 'demo', password: 'demo12345' }),
-  });
-  return (await login.json()).accessToken;
-}
-
-// Stores a position in the service as if the viewer had stopped there on another device.
-export async function saveProgress(service, { animeId, episode, time }) {
-  const saved = await fetch(`${service.base}/api/episodes/saves/save`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${await demoToken(service)}` },
-    body: JSON.stringify({ anime_id: animeId, number: episode, translation: 'AniLibria', time, duration: 40 }),
-  });
-  if (!saved.ok) throw new Error(`saving the position: ${saved.status}`);
 }
 
 // Finds the title by its name on the search page, leaving the player first when it is shown, and
@@ -133,7 +114,6 @@ export async function clickText(session, selector, text) {
   }, `${selector} with "${text}"`);
   await session.click(found);
 }
-
 
 // The targets (path and query) of the requests the service received that hold `part`.
 export const fetched = async (service, part) =>

@@ -10,6 +10,10 @@ export const mouse = (session, ...steps) =>
     actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }],
   });
 
+// Moves the pointer off the side navigation, which otherwise stays widened over the page. Two
+// steps, so that the pointer moves even when the last action left it at the first spot.
+export const movePointerAway = (session) => mouse(session, moveTo({ x: 800, y: 300 }), moveTo({ x: 900, y: 400 }));
+
 // The whole-pixel point at `fraction` of the width of the first element the selector finds, at its
 // vertical middle, and that fraction as the element itself measures it from the point.
 export const pointAlong = (session, selector, fraction) =>

@@ -1,30 +1,15 @@
 // Starting the app again, as a desktop or a browser does, while a first instance runs; and the
 // app's windows on the display.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
 
-import { hostBinary } from './app.mjs';
-
-// The environment a later launch of the same user shares with the running `app`.
-const sameUserEnv = (app) => {
-  const env = {
-    ...process.env,
-    HOME: app.home,
-    XDG_DATA_HOME: join(app.home, '.local', 'share'),
-    XDG_RUNTIME_DIR: app.runtimeDir,
-    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
-  };
-  const configPath = join(app.home, 'kivora-config.json');
-  if (existsSync(configPath)) env.KIVORA_CONFIG = configPath;
-  return env;
-};
+import { appEnv, hostBinary } from './app.mjs';
 
 // Runs `kivora <args>`; resolves with its exit code and output once it ends (or is stopped after
 // `timeout` ms, with code null).
 export function launchAgain(app, args, timeout = 20000) {
   return new Promise((resolve) => {
-    const child = spawn(hostBinary, args, { env: sameUserEnv(app), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(hostBinary, args, { env: { ...process.env, ...appEnv(app.home) }, stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
     child.stdout.on('data', (chunk) => (output += chunk));
     child.stderr.on('data', (chunk) => (output += chunk));

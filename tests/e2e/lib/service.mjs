@@ -4,6 +4,7 @@ import { once } from 'node:events';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 
 import { buildDir } from './app.mjs';
 
@@ -100,4 +101,13 @@ export async function startService() {
       rmSync(data, { recursive: true, force: true });
     },
   };
+}
+
+// Call inside describe(): the stand-in for the file's steps, started before them and stopped
+// after them. The object returned is the service once the steps run.
+export function serviceForFile() {
+  const service = {};
+  before(async () => Object.assign(service, await startService()));
+  after(() => service.stop?.());
+  return service;
 }

@@ -1,4 +1,5 @@
 import { launchApp } from './app.mjs';
+import { DEMO } from './viewers.mjs';
 
 // Steps of the sign-in screen, as a viewer takes them.
 export async function typeInto(session, placeholder, text) {
@@ -29,7 +30,8 @@ export const formReady = (session) =>
     'the sign-in form',
   );
 
-export async function signInWithPassword(session, username, password) {
+// Fills the form with the viewer's name and password and sends it.
+export async function signInWithPassword(session, { username, password } = DEMO) {
   await formReady(session);
   await typeInto(session, 'Имя пользователя', username);
   await typeInto(session, 'Пароль', password);
@@ -38,11 +40,21 @@ export async function signInWithPassword(session, username, password) {
 
 export const shellShown = (session) => session.waitForSelector('.side-navigation', 15000);
 
+// Signs the viewer in with the password and waits for the signed-in shell.
+export async function signInAs(session, viewer = DEMO) {
+  await signInWithPassword(session, viewer);
+  await shellShown(session);
+}
+
 // Launches the window against `service` and signs the demo viewer in with the password.
 export async function launchSignedIn(service, options = {}) {
   const app = await launchApp({ config: service.config, ...options });
-  await signInWithPassword(app.session, 'demo', 'demo12345');
-  await shellShown(app.session);
+  try {
+    await signInAs(app.session);
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
   return app;
 }
 

@@ -1,8 +1,9 @@
-// The set-up most journey files share: a fresh stand-in service and one window signed in as the
-// demo viewer, started before the file's steps and ended after them.
+// The window set-up journey files share: one window against a fresh stand-in service for the whole
+// file, signed in as the demo viewer or at the sign-in screen.
 import { rmSync } from 'node:fs';
 import { after, before } from 'node:test';
 
+import { launchApp } from './app.mjs';
 import { writeCacheFile } from './catalogue.mjs';
 import { prepareHome } from './home.mjs';
 import { startSessionBus } from './keyring.mjs';
@@ -13,20 +14,26 @@ import { launchSignedIn } from './signIn.mjs';
 // steps run. `cacheFiles` (name -> JSON value) are written to the cache folder before the start.
 // With `ownBus` the window gets a session bus of its own (`bus`, without a Secret Service): what
 // it publishes there is not mixed up with the windows of files run side by side. `prepare`
-// (given the service) sets the service's records up before the window starts.
-export function signedInApp({ cacheFiles, ownBus = false, prepare } = {}) {
+// (given the service and the window's home) sets the service's records and the home up before
+// the window starts. `reopen(changes)` starts the window again over its home, as a viewer's next
+// start: the file's window from then on.
+export const signedInApp = (options) => windowForFile(options, launchSignedIn);
+
+// The same with the window left at the sign-in screen.
+export const signedOutApp = (options) =>
+  windowForFile(options, (service, launchOptions) => launchApp({ config: service.config, ...launchOptions }));
+
+function windowForFile({ cacheFiles = {}, ownBus = false, prepare } = {}, start) {
   const context = {};
   let home;
   before(async () => {
     context.service = await startService();
-    await prepare?.(context.service);
     if (ownBus) context.bus = await startSessionBus('none');
-    if (cacheFiles) {
-      ({ home } = prepareHome());
-      for (const [name, value] of Object.entries(cacheFiles)) writeCacheFile(home, name, value);
-    }
+    ({ home } = prepareHome());
+    for (const [name, value] of Object.entries(cacheFiles)) writeCacheFile(home, name, value);
+    await prepare?.(context.service, home);
     const env = context.bus ? { DBUS_SESSION_BUS_ADDRESS: context.bus.address } : {};
-    context.app = await launchSignedIn(context.service, { home, env });
+    context.app = await start(context.service, { home, env });
     context.session = context.app.session;
   });
   after(async () => {
@@ -35,5 +42,10 @@ export function signedInApp({ cacheFiles, ownBus = false, prepare } = {}) {
     await context.bus?.stop();
     if (home) rmSync(home, { recursive: true, force: true });
   });
+  context.reopen = async (changes) => {
+    context.app = await context.app.reopen(changes);
+    context.session = context.app.session;
+    return context.app;
+  };
   return context;
 }

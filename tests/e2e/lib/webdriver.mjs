@@ -4,6 +4,7 @@ import { once } from 'node:events';
 import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { mouse } from './pointer.mjs';
 import { freePort } from './ports.mjs';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
@@ -87,16 +88,7 @@ export class Session {
   }
   // Moves the pointer over the element's centre, as a viewer does before clicking.
   hover(element) {
-    return this.command('POST', '/actions', {
-      actions: [
-        {
-          type: 'pointer',
-          id: 'mouse',
-          parameters: { pointerType: 'mouse' },
-          actions: [{ type: 'pointerMove', duration: 0, origin: { [ELEMENT]: element }, x: 0, y: 0 }],
-        },
-      ],
-    });
+    return mouse(this, { type: 'pointerMove', duration: 0, origin: { [ELEMENT]: element }, x: 0, y: 0 });
   }
   type(element, text) {
     return this.command('POST', `/element/${element}/value`, { text });

@@ -84,17 +84,20 @@ void PageBridge::on_events_run(GObject* view, GAsyncResult* result, gpointer dat
 }
 
 void PageBridge::answer_after_events(std::function<void()> answer) {
-  if (deliveries_.idle() && held_answers_.empty()) {
+  const uint64_t ticket = deliveries_.ticket();
+  if (held_answers_.empty() && deliveries_.settled(ticket)) {
     answer();
     return;
   }
-  held_answers_.push_back(std::move(answer));
+  held_answers_.push_back({ticket, std::move(answer)});
 }
 
 void PageBridge::release_answers() {
-  if (!deliveries_.idle()) return;
-  auto answers = std::exchange(held_answers_, {});
-  for (auto& answer : answers) answer();
+  while (!held_answers_.empty() && deliveries_.settled(held_answers_.front().first)) {
+    auto answer = std::move(held_answers_.front().second);
+    held_answers_.pop_front();
+    answer();
+  }
 }
 
 void PageBridge::install(WebKitUserContentManager* manager, ScriptSource script_source) {

@@ -1,8 +1,11 @@
 #pragma once
 // Connects the client's document to the dispatcher: requests in, answers and events out, and
 // the page's console lines to standard error.
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -43,7 +46,8 @@ class PageBridge {
   // Hands the next batch of waiting events to the page, unless it is still running one.
   void send_events();
   // Runs `answer` once every event emitted before it has reached the page, so the page never
-  // hears how a command ended before the events the command sent on its way.
+  // hears how a command ended before the events the command sent on its way; events emitted
+  // after it do not hold it back. Answers keep their order.
   void answer_after_events(std::function<void()> answer);
   void release_answers();
   static void on_events_run(GObject* view, GAsyncResult* result, gpointer self);
@@ -62,7 +66,7 @@ class PageBridge {
   std::string incoming_secret_;  // held by the document being loaded, once it commits
   WebKitWebView* view_ = nullptr;
   bridge::DeliveryQueue deliveries_;
-  std::vector<std::function<void()>> held_answers_;
+  std::deque<std::pair<uint64_t, std::function<void()>>> held_answers_;
   bridge::EventHub events_;
 };
 
