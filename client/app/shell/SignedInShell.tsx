@@ -12,7 +12,7 @@ export function SignedInShell() {
   return (
     <>
       {currentPage !== 'player' && !fullscreen && <SideNavigation />}
-      <PageFrame>
+      <PageFrame plain={currentPage === 'player'}>
         <CurrentPage />
       </PageFrame>
     </>
