@@ -11,19 +11,17 @@ import { launchApp } from '../lib/app.mjs';
 import { homeLists } from '../lib/catalogue.mjs';
 import { useOwnDisplay } from '../lib/display.mjs';
 import { openPlayer, playsPast } from '../lib/player.mjs';
-import { startService } from '../lib/service.mjs';
+import { serviceForFile } from '../lib/service.mjs';
 import { formReady, launchSignedIn } from '../lib/signIn.mjs';
 
 describe('on a Wayland compositor', () => {
-  let service;
+  const service = serviceForFile();
   const homes = [];
   before(async () => {
     assert.ok(process.env.KIVORA_E2E_WAYLAND, 'run with KIVORA_E2E_WAYLAND=1');
-    service = await startService();
     await useOwnDisplay();
   });
   after(async () => {
-    await service?.stop();
     for (const home of homes) rmSync(home, { recursive: true, force: true });
   });
 
