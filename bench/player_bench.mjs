@@ -2,7 +2,8 @@
 // warm-up round of each, in each WebKit mode (with accelerated compositing, as viewers run it,
 // and without, as the tests run); click to first frame every round and the processor time of
 // playback in the first rounds, with the decode floor of the same stream taken in the same
-// rounds; then the size of the client's scripts beside its libraries.
+// rounds; then what the page draws over and around the video costs per frame (composited), and
+// the size of the client's scripts beside its libraries.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -10,6 +11,7 @@ import { join } from 'node:path';
 import { buildDir } from '../tests/e2e/lib/app.mjs';
 import { startBarePlayerServer } from './bare_player/server.mjs';
 import { decodeFloor } from './decode_floor.mjs';
+import { measureLayersOverVideo } from './layers_over_video.mjs';
 import { CPU_WINDOW_SECONDS, bareRound, clientRound } from './player_rounds.mjs';
 import { measureScriptSize } from './script_size.mjs';
 
@@ -33,6 +35,7 @@ export async function measurePlayer({ service, template, rounds, cpuRounds, mode
   const runs = Object.fromEntries(modes.map((mode) => [mode, { client: [], bare: [] }]));
   const floors = [];
   let stream;
+  let layers;
   try {
     for (let round = 0; round <= rounds; round += 1) {
       const cpu = round > 0 && round <= cpuRounds;
@@ -58,10 +61,11 @@ export async function measurePlayer({ service, template, rounds, cpuRounds, mode
         floors.push(floor);
       }
     }
+    if (modes.includes('composited')) layers = await measureLayersOverVideo({ service, template, registry });
   } finally {
     await bare.close();
     rmSync(scratch, { recursive: true, force: true });
   }
   const size = await measureScriptSize(join(buildDir, 'client-dist'));
-  return { runs, floors, stream, rounds, cpuRounds, size };
+  return { runs, floors, stream, rounds, cpuRounds, size, layers };
 }

@@ -238,6 +238,11 @@ const PLAYER_HOW = `
   Decode floor: ffmpeg -benchmark -threads 1 -i <the stream's playlist, from the stand-in> -t 30
   -f null -, once in each CPU round after the players; its own user + system time. The ratio
   line divides the median CPU of 30 s of playback by the median floor.
+  Drawn over and around the video: one more launch of the client (composited), its controls
+  faded; four pairs of 6 s windows, each after a jump back to 3 s and 1.5 s to settle, with the
+  page as it is and with everything but the video hidden (visibility: hidden on the title bar and
+  on every part of the player but its video element), the order flipped each pair; processor time
+  of the tree and of the compositing stage over the frames shown in each.
   Scripts: gzip -9 of the built client's script files beside the libraries, each minified as the
   client's own Vite build minifies (a production library build re-exporting all of it, its own
   dependencies in, the other libraries out): React 19 ships its production builds unminified.
@@ -248,7 +253,7 @@ const MODE_TITLES = {
   software: 'without accelerated compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1, as the tests run)',
 };
 
-function printPlayer({ runs, floors, stream, rounds, cpuRounds, size }) {
+function printPlayer({ runs, floors, stream, rounds, cpuRounds, size, layers }) {
   console.log(`  player: ${rounds} rounds of each, alternating, after one warm-up round each; stream ${stream}`);
   for (const [mode, { client, bare }] of Object.entries(runs)) {
     console.log(`  ${MODE_TITLES[mode]}:`);
@@ -267,6 +272,7 @@ function printPlayer({ runs, floors, stream, rounds, cpuRounds, size }) {
     else printCpu(withCpu(client), withCpu(bare), cpuRounds, floors);
   }
   if (floors.length > 0) printFloor(floors);
+  if (layers) printLayers(layers);
   printScriptSize(size);
 }
 
@@ -309,6 +315,20 @@ function printFloor(floors) {
   console.log(
     `  decode floor (ffmpeg -threads 1, the same stream's first 30 s, video and audio): CPU` +
       ` ${spread(times, seconds)} for ${frames} frames, ${((median(times) * 1000) / frames).toFixed(2)} ms per frame`,
+  );
+}
+
+function printLayers({ pairs, windowMs, page, video }) {
+  console.log(
+    `  drawn over and around the video (composited, controls faded; ${pairs} pairs of ${windowMs / 1000} s windows in one playback):`,
+  );
+  console.log(
+    `    CPU per frame shown: the page ${fineMs(page.whole)}, the video alone ${fineMs(video.whole)},` +
+      ` the rest of the page ${fineMs(page.whole - video.whole)}`,
+  );
+  console.log(
+    `    compositing per frame: the page ${fineMs(page.compositing)}, the video alone ${fineMs(video.compositing)},` +
+      ` the rest of the page ${fineMs(page.compositing - video.compositing)}`,
   );
 }
 
