@@ -12,6 +12,7 @@ import { waitForTitlePage } from '../tests/e2e/lib/catalogue.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
 import { stagesOf } from './playback_stages.mjs';
+import { PLAYER_VIDEO, videoState } from './player_rounds.mjs';
 import { cpuBetween, driverPid, programTree } from './process_tree.mjs';
 
 const TITLE_ID = 40;
@@ -22,13 +23,12 @@ const SETTLE_MS = 1500;
 const RESTART_AT_SECONDS = 3;
 const ONLY_VIDEO = `.video_container > :not(video), .title-bar { visibility: hidden !important; }`;
 
-const state = (session) =>
-  session.execute(
-    `const v = document.querySelector('.video_container_video');
-     const q = v && v.getVideoPlaybackQuality();
-     return v && { time: v.currentTime, paused: v.paused, shown: q.totalVideoFrames - q.droppedVideoFrames,
-       faded: !!document.querySelector('.video_container.activity_hidden') };`,
-  );
+// The client's video and its frames shown so far, and whether its controls have faded.
+async function state(session) {
+  const video = await videoState(session, PLAYER_VIDEO);
+  const faded = await session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
+  return video && { paused: video.paused, shown: video.frames - video.dropped, faded };
+}
 
 const useStyle = (session, css) =>
   session.execute(
@@ -67,7 +67,7 @@ export async function measureLayersOverVideo({ service, template, registry }) {
     await session.waitFor(async () => (await state(session))?.faded, 'the video playing with its controls faded', 60000);
     const driver = driverPid(new URL(session.base).port);
     for (let pair = 0; pair < PAIRS; pair += 1) {
-      await session.execute(`document.querySelector('.video_container_video').currentTime = arguments[0];`, [RESTART_AT_SECONDS]);
+      await session.execute(`document.querySelector(arguments[0]).currentTime = arguments[1];`, [PLAYER_VIDEO, RESTART_AT_SECONDS]);
       for (const variant of pair % 2 === 0 ? ['page', 'video'] : ['video', 'page']) {
         await useStyle(session, variant === 'video' ? ONLY_VIDEO : '');
         await sleep(SETTLE_MS);

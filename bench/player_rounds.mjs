@@ -26,7 +26,7 @@ const TITLE_ID = 40;
 const CPU_FROM_SECONDS = 4;
 // Lets a page finish its own start (pictures, fonts, late answers) before the click.
 const SETTLE_MS = 1500;
-const PLAYER_VIDEO = '.video_container_video';
+export const PLAYER_VIDEO = '.video_container_video';
 const BARE_VIDEO = 'video';
 
 // The same environment for both programs: the home's folders, GTK's default theme, one
@@ -42,7 +42,7 @@ const environment = (registry, composited) => ({
 });
 
 // The element's state and the frames its sink has taken so far (shown and dropped).
-const videoState = (session, selector) =>
+export const videoState = (session, selector) =>
   session.execute(
     `const v = document.querySelector(arguments[0]);
      const q = v && v.getVideoPlaybackQuality();

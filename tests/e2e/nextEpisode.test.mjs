@@ -16,6 +16,16 @@ const nearTheEnd = (session) =>
     v.currentTime = v.duration - 1;
     if (v.paused) void v.play();`);
 
+// Waits, by the page's own clock, until the whole countdown (5 s) would have run out.
+async function countdownGoneBy(session) {
+  const from = await session.execute('return performance.now()');
+  await session.waitFor(
+    async () => (await session.execute('return performance.now()')) > from + 6500,
+    'the countdown time gone by',
+    20000,
+  );
+}
+
 const nextButton = async (session) => (await textsOf(session, '.bottom_row_episodes'))[3];
 
 describe('next episode', () => {
@@ -31,13 +41,8 @@ describe('next episode', () => {
     await session.waitForSelector(CARD, 20000);
     assert.deepEqual(await textsOf(session, `${CARD} p`), ['Следующая серия через 5', '2 серия']);
     await clickText(session, `${CARD} button`, 'Отмена');
-    const cancelledAt = await session.execute('return performance.now()');
     // Past the whole countdown, by the page's own clock: nothing moves on.
-    await session.waitFor(
-      async () => (await session.execute('return performance.now()')) > cancelledAt + 6500,
-      'the countdown time gone by',
-      20000,
-    );
+    await countdownGoneBy(session);
     assert.equal((await session.findAll(CARD)).length, 0);
     assert.deepEqual(await fetched(service, '/vs/kodik/additional/1/2?'), []);
     assert.equal(await nextButton(session), 'skip_next2 серия', 'still on episode 1');
@@ -60,12 +65,7 @@ describe('next episode', () => {
       'episode 2 ended',
       20000,
     );
-    const endedAt = await session.execute('return performance.now()');
-    await session.waitFor(
-      async () => (await session.execute('return performance.now()')) > endedAt + 6500,
-      'the countdown time gone by',
-      20000,
-    );
+    await countdownGoneBy(session);
     assert.equal((await session.findAll(CARD)).length, 0);
     assert.deepEqual(await fetched(service, '/vs/kodik/additional/1/3?'), []);
   });

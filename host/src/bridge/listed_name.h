@@ -24,40 +24,24 @@ consteval bool listed_in(const List& list, Name name) {
 void not_in_config_bridge_json();
 }  // namespace detail
 
+// A name of one of the lists; a distinct type per list.
+template <const auto& List>
+class ListedName {
+ public:
+  consteval ListedName(const char* text) : text_(text) {
+    if (!detail::listed_in(List, text_)) detail::not_in_config_bridge_json();
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 // A host command ("read_json").
-class CommandName {
- public:
-  consteval CommandName(const char* text) : text_(text) {
-    if (!detail::listed_in(listed::kCommands, text_)) detail::not_in_config_bridge_json();
-  }
-  std::string_view text() const { return text_; }
-
- private:
-  std::string_view text_;
-};
-
+using CommandName = ListedName<listed::kCommands>;
 // A stock-service operation ("window.minimize"), granted or refused.
-class OperationName {
- public:
-  consteval OperationName(const char* text) : text_(text) {
-    if (!detail::listed_in(listed::kOperations, text_)) detail::not_in_config_bridge_json();
-  }
-  std::string_view text() const { return text_; }
-
- private:
-  std::string_view text_;
-};
-
+using OperationName = ListedName<listed::kOperations>;
 // An event the host sends to the page ("window://state").
-class EventName {
- public:
-  consteval EventName(const char* text) : text_(text) {
-    if (!detail::listed_in(listed::kHostEvents, text_)) detail::not_in_config_bridge_json();
-  }
-  std::string_view text() const { return text_; }
-
- private:
-  std::string_view text_;
-};
+using EventName = ListedName<listed::kHostEvents>;
 
 }  // namespace kivora::bridge

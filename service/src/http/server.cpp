@@ -5,7 +5,6 @@
 
 #include "http/form.h"
 #include "http/pieces.h"
-#include "http/trickle.h"
 
 namespace kivora::service {
 
@@ -85,14 +84,20 @@ struct Delayed {
   int bytes_per_second;
 };
 
-// Answers at once, or trickled when the fault asks for it.
+// A trickled body goes a slice every tenth of a second.
+constexpr unsigned kTrickleTickMs = 100;
+
+// Answers at once, or trickled when the fault asks for it: the status and headers at once (the
+// whole length announced), then the body at `bytes_per_second`, the rest at once when the injected
+// faults are removed.
 void answer(SoupServerMessage* msg, const Response& response, Service& service, long long logged, int bytes_per_second) {
-  if (bytes_per_second > 0 && !response.cut_at) {
-    write_trickled(msg, response, service, logged, bytes_per_second);
-    return;
-  }
   if (logged) service.requests().set_status(logged, response.status);
   write_response(msg, response);
+  if (bytes_per_second <= 0 || response.cut_at) return;
+  const long long clears = service.faults().clears();
+  Service* faults_of = &service;
+  send_in_pieces(msg, static_cast<size_t>(bytes_per_second) * kTrickleTickMs / 1000, kTrickleTickMs,
+                 [faults_of, clears] { return faults_of->faults().clears() != clears; });
 }
 
 }  // namespace
@@ -245,13 +250,8 @@ void HttpServer::handle(SoupServerMessage* msg) {
   }
   int rate = fault ? fault->bytes_per_second : 0;
   if (!fault || fault->delay_ms <= 0) {
-    if (rate > 0) {
-      answer(msg, response, service_, logged, rate);
-      return;
-    }
-    if (logged) service_.requests().set_status(logged, response.status);
-    write_response(msg, response);
-    if (fault && fault->piece_bytes > 0 && !response.cut_at)
+    answer(msg, response, service_, logged, rate);
+    if (rate <= 0 && fault && fault->piece_bytes > 0 && !response.cut_at)
       send_in_pieces(msg, static_cast<size_t>(fault->piece_bytes), static_cast<unsigned>(fault->piece_ms));
     return;
   }
