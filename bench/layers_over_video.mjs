@@ -12,7 +12,7 @@ import { waitForTitlePage } from '../tests/e2e/lib/catalogue.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
 import { stagesOf } from './playback_stages.mjs';
-import { PLAYER_VIDEO, videoState } from './player_rounds.mjs';
+import { PLAYER_VIDEO, environment, videoState } from './player_rounds.mjs';
 import { cpuBetween, driverPid, programTree } from './process_tree.mjs';
 
 const TITLE_ID = 40;
@@ -49,13 +49,13 @@ async function window(session, driver) {
   return { seconds: usage.seconds, compositing: stagesOf(usage).compositing, frames: to.shown - from.shown };
 }
 
-export async function measureLayersOverVideo({ service, template, registry }) {
+export async function measureLayersOverVideo({ service, template, caches }) {
   const home = mkdtempSync(join(tmpdir(), 'kivora-bench-layers-'));
   cpSync(template, join(home, DATA_FOLDER), { recursive: true });
   const app = await launchApp({
     config: service.config,
     home,
-    env: { GTK_THEME: 'Adwaita', GST_REGISTRY: registry, WEBKIT_DISABLE_COMPOSITING_MODE: undefined },
+    env: environment(caches, true),
   });
   const { session } = app;
   const totals = { page: { seconds: 0, compositing: 0, frames: 0 }, video: { seconds: 0, compositing: 0, frames: 0 } };

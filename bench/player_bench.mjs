@@ -29,8 +29,7 @@ const describe = (run) =>
 export async function measurePlayer({ service, template, rounds, cpuRounds, modes }) {
   const unknown = modes.filter((mode) => !(mode in COMPOSITED));
   if (unknown.length > 0) throw new Error(`unknown player modes ${unknown.join(', ')}: composited or software`);
-  const scratch = mkdtempSync(join(tmpdir(), 'kivora-bench-gst-'));
-  const registry = join(scratch, 'registry.bin');
+  const scratch = mkdtempSync(join(tmpdir(), 'kivora-bench-caches-'));
   const bare = await startBarePlayerServer();
   const runs = Object.fromEntries(modes.map((mode) => [mode, { client: [], bare: [] }]));
   const floors = [];
@@ -42,10 +41,10 @@ export async function measurePlayer({ service, template, rounds, cpuRounds, mode
       const label = round === 0 ? 'warm-up' : `${round}/${rounds}`;
       for (const mode of modes) {
         const composited = COMPOSITED[mode];
-        const client = await clientRound({ service, template, registry, composited, cpu, expectedStream: stream });
+        const client = await clientRound({ service, template, caches: scratch, composited, cpu, expectedStream: stream });
         stream ??= client.stream;
         console.log(`${label.padEnd(8)} ${mode.padEnd(10)} client  ${describe(client)}, load ${loadavg()[0].toFixed(1)}`);
-        const page = await bareRound({ service, page: bare.pageFor(stream), stream, registry, composited, cpu });
+        const page = await bareRound({ service, page: bare.pageFor(stream), stream, caches: scratch, composited, cpu });
         console.log(`${label.padEnd(8)} ${mode.padEnd(10)} bare    ${describe(page)}, load ${loadavg()[0].toFixed(1)}`);
         if (round > 0) {
           runs[mode].client.push(client);
@@ -61,7 +60,7 @@ export async function measurePlayer({ service, template, rounds, cpuRounds, mode
         floors.push(floor);
       }
     }
-    if (modes.includes('composited')) layers = await measureLayersOverVideo({ service, template, registry });
+    if (modes.includes('composited')) layers = await measureLayersOverVideo({ service, template, caches: scratch });
   } finally {
     await bare.close();
     rmSync(scratch, { recursive: true, force: true });

@@ -29,14 +29,17 @@ const SETTLE_MS = 1500;
 export const PLAYER_VIDEO = '.video_container_video';
 const BARE_VIDEO = 'video';
 
-// The same environment for both programs: the home's folders, GTK's default theme, one
-// GStreamer plug-in registry for the whole run (with a fresh home each launch would first scan
-// every plug-in, as no installed program does after its first start), and WebKit either with
-// accelerated compositing (as viewers run it; without a GPU its GL is Mesa's software
-// rasteriser) or without it (as the tests run under Xvfb).
-const environment = (registry, composited) => ({
+// The same environment for both programs: the home's folders, GTK's default theme, what a
+// program keeps between its starts shared by the whole run in the folder `caches` (with a fresh
+// home each launch would first scan every GStreamer plug-in and compile every GL shader again,
+// as no installed program does after its first start): the plug-in registry, and the cache folder
+// where Mesa keeps compiled shaders (the client's web process in the host's folder there, the
+// bare window in Mesa's own), and WebKit either with accelerated compositing (as viewers run it;
+// without a GPU its GL is Mesa's software rasteriser) or without it (as the tests run under Xvfb).
+export const environment = (caches, composited) => ({
   GTK_THEME: 'Adwaita',
-  GST_REGISTRY: registry,
+  GST_REGISTRY: join(caches, 'registry.bin'),
+  XDG_CACHE_HOME: join(caches, 'cache'),
   // An undefined value leaves the variable out of the program's environment.
   WEBKIT_DISABLE_COMPOSITING_MODE: composited ? undefined : '1',
 });
@@ -124,10 +127,10 @@ async function playbackCpu(session, selector, what, still = async () => true) {
 
 // The client: a copy of the signed-in data folder, the title page opened from its home card,
 // then a click on the row of the first episode.
-export async function clientRound({ service, template, registry, composited, cpu, expectedStream }) {
+export async function clientRound({ service, template, caches, composited, cpu, expectedStream }) {
   const home = mkdtempSync(join(tmpdir(), 'kivora-bench-player-'));
   cpSync(template, join(home, DATA_FOLDER), { recursive: true });
-  const app = await launchApp({ config: service.config, home, env: environment(registry, composited) });
+  const app = await launchApp({ config: service.config, home, env: environment(caches, composited) });
   const { session } = app;
   try {
     await shellShown(session);
@@ -164,8 +167,8 @@ export async function clientRound({ service, template, registry, composited, cpu
 }
 
 // The bare player page in the bare window with the host's media settings, its button clicked.
-export async function bareRound({ service, page, stream, registry, composited, cpu }) {
-  const bare = await launchBarePage(page, environment(registry, composited));
+export async function bareRound({ service, page, stream, caches, composited, cpu }) {
+  const bare = await launchBarePage(page, environment(caches, composited));
   const { session } = bare;
   try {
     await sleep(SETTLE_MS);

@@ -208,7 +208,9 @@ const seconds = (value) => `${value.toFixed(2)} s`;
 
 const PLAYER_HOW = `
   player: each round launches the client and then the bare player page (alternating), each in a
-  fresh home under WebKitWebDriver, one GStreamer plug-in registry shared by the run, first with
+  fresh home under WebKitWebDriver, one GStreamer plug-in registry and one cache folder (XDG_CACHE_HOME,
+  where Mesa keeps the GL shaders it compiled) shared by the run, as a viewer's second start finds
+  them (the warm-up round fills both), first with
   WebKit's accelerated compositing, then without (KIVORA_BENCH_PLAYER_MODES=composited,software
   picks and orders them). The client
   starts signed in (a copy of the data folder above) on the home page; its card opens the title

@@ -5,9 +5,12 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 id=net.kivora.papp
 bin="$HOME/.local/bin"
+lib="$HOME/.local/lib/kivora"
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 
 install -D -m 755 "$here/bin/kivora" "$bin/kivora"
+# What the web view loads into its own processes, found from the executable as ../lib/kivora.
+install -D -m 644 "$here/lib/kivora/web-process/libkivora-web-process.so" "$lib/web-process/libkivora-web-process.so"
 install -D -m 644 "$here/share/metainfo/$id.metainfo.xml" "$data/metainfo/$id.metainfo.xml"
 (cd "$here/share/icons" && find . -name "$id.*") | while read -r icon; do
   install -D -m 644 "$here/share/icons/$icon" "$data/icons/$icon"

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Removes what install.sh placed under ~/.local and the zelt: link association. The viewer's own
-# data (~/.local/share/net.kivora.papp) stays.
+# data (~/.local/share/net.kivora.papp) stays, and so does what its web view keeps in its cache
+# folder (~/.cache/net.kivora.papp).
 set -eu
 id=net.kivora.papp
 bin="$HOME/.local/bin"
+lib="$HOME/.local/lib/kivora"
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 config="${XDG_CONFIG_HOME:-$HOME/.config}"
 
+rm -rf "$lib"
 rm -f "$bin/kivora" "$data/applications/$id.desktop" "$data/metainfo/$id.metainfo.xml"
 if [ -d "$data/icons/hicolor" ]; then
   find "$data/icons/hicolor" -name "$id.*" -delete

@@ -170,6 +170,21 @@ describe('host window and bridge', () => {
   });
 });
 
+describe('compiled shaders', () => {
+  // With accelerated compositing, as viewers run it: the web process draws with GL, and Mesa
+  // keeps what it compiled in the folder the host opened to the sandbox.
+  it('are kept in the cache folder for the next start', async () => {
+    const app = await launchApp({ env: { WEBKIT_DISABLE_COMPOSITING_MODE: undefined } });
+    const shaders = join(app.home, '.cache', 'net.kivora.papp', 'shaders');
+    const kept = () => readdirSync(shaders, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
+    try {
+      await app.session.waitFor(() => kept().length > 0, 'a shader in the cache folder', 30000);
+    } finally {
+      await app.close();
+    }
+  });
+});
+
 describe('remembered window geometry', () => {
   let home;
   before(() => {

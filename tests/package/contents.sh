@@ -18,6 +18,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 id=net.kivora.papp
 expected_files() {
   echo ./usr/bin/kivora
+  echo ./usr/lib/kivora/web-process/libkivora-web-process.so
   echo ./usr/share/applications/$id.desktop
   for size in 16 32 48 64 128 256 512; do echo ./usr/share/icons/hicolor/${size}x$size/apps/$id.png; done
   echo ./usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -73,7 +74,7 @@ tar -C "$work" -xzf "$archive"
 unpacked="$work/$(basename "$archive" .tar.gz)"
 as_viewer() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DATA_DIRS HOME="$home" XDG_CURRENT_DESKTOP= "$@"; }
 as_viewer sh "$unpacked/install.sh" >/dev/null
-for placed in .local/bin/kivora .local/share/applications/$id.desktop .local/share/metainfo/$id.metainfo.xml \
+for placed in .local/bin/kivora .local/lib/kivora/web-process/libkivora-web-process.so .local/share/applications/$id.desktop .local/share/metainfo/$id.metainfo.xml \
   .local/share/icons/hicolor/256x256/apps/$id.png .local/share/icons/hicolor/scalable/apps/$id.svg; do
   [ -e "$home/$placed" ] || fail "install.sh did not place $placed"
 done
@@ -84,7 +85,7 @@ grep -qx "Exec=\"$home/.local/bin/kivora\" %u" "$home/.local/share/applications/
 handler="$(as_viewer xdg-mime query default x-scheme-handler/zelt)"
 [ "$handler" = "$id.desktop" ] || fail "zelt: links open '$handler' after install.sh"
 as_viewer sh "$unpacked/uninstall.sh" >/dev/null
-left="$(cd "$home" && find . -name "$id*" -o -name kivora)"
+left="$(cd "$home" && find . -name "$id*" -o -name kivora -o -name "libkivora-*")"
 [ -z "$left" ] || fail "uninstall.sh left: $left"
 handler="$(as_viewer xdg-mime query default x-scheme-handler/zelt)"
 [ -z "$handler" ] || fail "zelt: links still open '$handler' after uninstall.sh"

@@ -5,6 +5,7 @@
 #include "platform/gtk/child_allocator.h"
 #include "platform/gtk/context_menu.h"
 #include "platform/gtk/memory_pressure.h"
+#include "platform/gtk/web_process_extension.h"
 #include "platform/gtk/web_sandbox.h"
 
 namespace kivora::gtk {
@@ -25,6 +26,7 @@ WebKitWebContext* create_web_context(const std::filesystem::path& data_dir, cons
   g_object_unref(storage);
   webkit_memory_pressure_settings_free(memory);
   enable_web_sandbox(context);
+  load_web_process_extension(context);
   register_app_scheme(context, policy);
   webkit_web_context_set_automation_allowed(context, automation);
   return context;
