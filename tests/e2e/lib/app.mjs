@@ -10,12 +10,13 @@ export const buildDir = resolve(process.env.KIVORA_BUILD ?? 'build');
 export const hostBinary = join(buildDir, 'bin', 'kivora');
 export const CLIENT_DOCUMENT = 'app://kivora/index.html';
 
-// The environment of the app started with this home: its data folder, and a private runtime
-// folder with its own single-instance rendezvous and Discord sockets.
+// The environment of the app started with this home: its data and cache folders, and a private
+// runtime folder with its own single-instance rendezvous and Discord sockets.
 export function appEnv(home) {
   const env = {
     HOME: home,
     XDG_DATA_HOME: join(home, '.local', 'share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
     XDG_RUNTIME_DIR: join(home, 'run'),
     WEBKIT_DISABLE_COMPOSITING_MODE: '1',
   };
