@@ -16,7 +16,7 @@ packages=(
   ffmpeg minisign
   gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   fonts-dejavu-core
-  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream xdg-utils file debootstrap
+  librsvg2-bin dpkg-dev lintian desktop-file-utils appstream xdg-utils file debootstrap gdb
 )
 
 missing=()

@@ -1,11 +1,12 @@
 // A small W3C WebDriver client for WebKitWebDriver driving the real host window.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { readdirSync, readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { hangReport } from './hangReport.mjs';
 import { mouse } from './pointer.mjs';
 import { freePort } from './ports.mjs';
+import { alive, processesUnder } from './processes.mjs';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
@@ -44,7 +45,8 @@ export class Session {
       });
       answer = await response.json();
     } catch (error) {
-      throw new WebDriverError(`${method} ${path} got no answer: ${error.message} (driver: ${this.driver.state()})`);
+      const report = this.driver.running() ? `\n${hangReport(this.driver.pid)}` : '';
+      throw new WebDriverError(`${method} ${path} got no answer: ${error.message} (driver: ${this.driver.state()})${report}`);
     }
     if (!response.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(answer.value)}`);
     return answer.value;
@@ -148,42 +150,6 @@ export class Session {
     }
     await this.waitFor(() => processes.every((pid) => !alive(pid)), 'the window processes to end', 20000);
   }
-}
-
-// The state letter and parent of a process from /proc/<pid>/stat (the name in parentheses may hold
-// spaces), or null once it is gone.
-function processStat(pid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return { state, parent: Number(parent) };
-  } catch {
-    return null;
-  }
-}
-
-const alive = (pid) => {
-  const stat = processStat(pid);
-  return stat !== null && stat.state !== 'Z' && stat.state !== 'X';
-};
-
-// Every process below `root` at this moment.
-function processesUnder(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    const stat = /^\d+$/.test(entry) ? processStat(entry) : null;
-    if (stat) parents.set(Number(entry), stat.parent);
-  }
-  const below = [];
-  for (const [pid] of parents) {
-    for (let up = parents.get(pid); up; up = parents.get(up)) {
-      if (up === root) {
-        below.push(pid);
-        break;
-      }
-    }
-  }
-  return below;
 }
 
 // Starts WebKitWebDriver with extra arguments and opens a session with the given capabilities.
