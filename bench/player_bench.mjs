@@ -1,6 +1,6 @@
 // The player benchmarks: the client against the bare player page, alternating launches after a
 // warm-up round of each, in each WebKit mode (with accelerated compositing, as viewers run it,
-// and without, as the tests run); click to first frame every round and the processor time of
+// and without, as most journeys run); click to first frame every round and the processor time of
 // playback in the first rounds, with the decode floor of the same stream taken in the same
 // rounds; then what the page draws over and around the video costs per frame (composited), and
 // the size of the client's scripts beside its libraries.

@@ -35,7 +35,7 @@ const BARE_VIDEO = 'video';
 // as no installed program does after its first start): the plug-in registry, and the cache folder
 // where Mesa keeps compiled shaders (the client's web process in the host's folder there, the
 // bare window in Mesa's own), and WebKit either with accelerated compositing (as viewers run it;
-// without a GPU its GL is Mesa's software rasteriser) or without it (as the tests run under Xvfb).
+// without a GPU its GL is Mesa's software rasteriser) or without it (as most journeys run under Xvfb).
 export const environment = (caches, composited) => ({
   GTK_THEME: 'Adwaita',
   GST_REGISTRY: join(caches, 'registry.bin'),

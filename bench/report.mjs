@@ -252,7 +252,7 @@ const PLAYER_HOW = `
 
 const MODE_TITLES = {
   composited: 'with accelerated compositing (as viewers run it; without a GPU its GL is software)',
-  software: 'without accelerated compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1, as the tests run)',
+  software: 'without accelerated compositing (WEBKIT_DISABLE_COMPOSITING_MODE=1, as most journeys run)',
 };
 
 function printPlayer({ runs, floors, stream, rounds, cpuRounds, size, layers }) {

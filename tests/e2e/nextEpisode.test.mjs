@@ -29,7 +29,7 @@ async function countdownGoneBy(session) {
 const nextButton = async (session) => (await textsOf(session, '.bottom_row_episodes'))[3];
 
 describe('next episode', () => {
-  const app = signedInApp();
+  const app = signedInApp({ composited: true });
 
   it('"Отмена" keeps the ended episode; the countdown then plays episode 2', async () => {
     const { session, service } = app;

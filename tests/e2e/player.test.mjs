@@ -27,7 +27,7 @@ import { requests } from './lib/requestLog.mjs';
 import { signedInApp } from './lib/signedInApp.mjs';
 
 describe('player', () => {
-  const app = signedInApp({ ownBus: true });
+  const app = signedInApp({ ownBus: true, composited: true });
 
   it('the watch button plays the episode from the saved position, then switches quality, voice-over and episode', async () => {
     const { session, service } = app;

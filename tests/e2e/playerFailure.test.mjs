@@ -28,7 +28,7 @@ const failureShown = (session, what, timeout) =>
   );
 
 describe('player failures', () => {
-  const app = signedInApp();
+  const app = signedInApp({ composited: true });
 
   it('a voice-over without sources stops the one playing and offers "Повторить", which plays it once there are sources', async () => {
     const { session, service } = app;

@@ -15,6 +15,7 @@ describe('skip moments and progress', () => {
   // One earlier opening ended with a skip; an ended episode stays (no next one by itself), so
   // the saves speak of episode 1.
   const app = signedInApp({
+    composited: true,
     cacheFiles: {
       'local-storage.json': { skip_module_last_actions: 'skip', next_episode_autoplay_disabled: 'true' },
     },

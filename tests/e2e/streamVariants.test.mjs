@@ -49,7 +49,7 @@ async function seekAlong(session, fraction, what) {
 }
 
 describe('stream variants', () => {
-  const app = signedInApp();
+  const app = signedInApp({ composited: true });
 
   for (const [name, path, seekFraction, { pieces, codec } = {}] of VARIANTS) {
     it(`plays and seeks ${name}`, async () => {

@@ -16,14 +16,18 @@ import { launchSignedIn } from './signIn.mjs';
 // it publishes there is not mixed up with the windows of files run side by side. `prepare`
 // (given the service and the window's home) sets the service's records and the home up before
 // the window starts. `reopen(changes)` starts the window again over its home, as a viewer's next
-// start: the file's window from then on.
+// start: the file's window from then on. With `composited` WebKit draws with accelerated
+// compositing, as viewers run it: the journeys that play video do. Without it (the other
+// journeys' mode) WebKit's video sink waits on the page's main thread for every frame, and a
+// change of the pipeline's state on that thread at the wrong moment locks both for good (seen
+// while a source is replaced or a stream sought: the window stops answering).
 export const signedInApp = (options) => windowForFile(options, launchSignedIn);
 
 // The same with the window left at the sign-in screen.
 export const signedOutApp = (options) =>
   windowForFile(options, (service, launchOptions) => launchApp({ config: service.config, ...launchOptions }));
 
-function windowForFile({ cacheFiles = {}, ownBus = false, prepare } = {}, start) {
+function windowForFile({ cacheFiles = {}, ownBus = false, composited = false, prepare } = {}, start) {
   const context = {};
   let home;
   before(async () => {
@@ -32,7 +36,11 @@ function windowForFile({ cacheFiles = {}, ownBus = false, prepare } = {}, start)
     ({ home } = prepareHome());
     for (const [name, value] of Object.entries(cacheFiles)) writeCacheFile(home, name, value);
     await prepare?.(context.service, home);
-    const env = context.bus ? { DBUS_SESSION_BUS_ADDRESS: context.bus.address } : {};
+    const env = {
+      ...(context.bus ? { DBUS_SESSION_BUS_ADDRESS: context.bus.address } : {}),
+      // an undefined value leaves the variable out of the window's environment
+      ...(composited ? { WEBKIT_DISABLE_COMPOSITING_MODE: undefined } : {}),
+    };
     context.app = await start(context.service, { home, env });
     context.session = context.app.session;
   });

@@ -107,7 +107,7 @@ export class Session {
   setWindowRect(rect) {
     return this.command('POST', '/window/rect', rect);
   }
-  // WebKit takes the picture at the page's next paint; drawn without compositing, as the journeys
+  // WebKit takes the picture at the page's next paint; drawn without compositing, as most journeys
   // draw, a page where nothing moves never paints again and the command never answers. A pixel
   // whose (all but invisible) colour keeps changing makes the page paint until the picture is taken.
   async screenshot() {
