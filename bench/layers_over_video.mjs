@@ -12,7 +12,7 @@ import { waitForTitlePage } from '../tests/e2e/lib/catalogue.mjs';
 import { shellShown } from '../tests/e2e/lib/signIn.mjs';
 import { DATA_FOLDER } from './home_data.mjs';
 import { stagesOf } from './playback_stages.mjs';
-import { PLAYER_VIDEO, environment, videoState } from './player_rounds.mjs';
+import { PLAYER_VIDEO, controlsFaded, environment, videoState } from './player_rounds.mjs';
 import { cpuBetween, driverPid, programTree } from './process_tree.mjs';
 
 const TITLE_ID = 40;
@@ -26,7 +26,7 @@ const ONLY_VIDEO = `.video_container > :not(video), .title-bar { visibility: hid
 // The client's video and its frames shown so far, and whether its controls have faded.
 async function state(session) {
   const video = await videoState(session, PLAYER_VIDEO);
-  const faded = await session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
+  const faded = await controlsFaded(session);
   return video && { paused: video.paused, shown: video.frames - video.dropped, faded };
 }
 

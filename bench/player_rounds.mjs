@@ -44,6 +44,10 @@ export const environment = (caches, composited) => ({
   WEBKIT_DISABLE_COMPOSITING_MODE: composited ? undefined : '1',
 });
 
+// Whether the client's player has faded its controls out.
+export const controlsFaded = (session) =>
+  session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
+
 // The element's state and the frames its sink has taken so far (shown and dropped).
 export const videoState = (session, selector) =>
   session.execute(
@@ -149,8 +153,7 @@ export async function clientRound({ service, template, caches, composited, cpu, 
     if (expectedStream && stream !== expectedStream) {
       throw new Error(`the client played ${stream}, not ${expectedStream}`);
     }
-    const controlsHidden = () => session.execute(`return !!document.querySelector('.video_container.activity_hidden');`);
-    const usage = cpu ? await playbackCpu(session, PLAYER_VIDEO, 'the client', controlsHidden) : null;
+    const usage = cpu ? await playbackCpu(session, PLAYER_VIDEO, 'the client', () => controlsFaded(session)) : null;
     const steps = { ...probe.steps, ...(await requestSteps(service, since, probe.clickEpochMs)) };
     const frameFromClick = probe.frameAt - probe.clickAt;
     return {

@@ -76,28 +76,38 @@ void write_cut_short(SoupServerMessage* msg, const Response& response) {
   g_object_unref(stream);
 }
 
+// How a fault paces the body: trickled at a rate, or in pieces (none of it without a fault).
+struct Pacing {
+  int bytes_per_second = 0;
+  int piece_bytes = 0;
+  int piece_ms = 0;
+};
+
 struct Delayed {
   SoupServerMessage* msg;
   Response response;
   Service* service;
   long long logged;
-  int bytes_per_second;
+  Pacing pacing;
 };
 
 // A trickled body goes a slice every tenth of a second.
 constexpr unsigned kTrickleTickMs = 100;
 
-// Answers at once, or trickled when the fault asks for it: the status and headers at once (the
-// whole length announced), then the body at `bytes_per_second`, the rest at once when the injected
-// faults are removed.
-void answer(SoupServerMessage* msg, const Response& response, Service& service, long long logged, int bytes_per_second) {
+// Answers with the status and headers at once (the whole length announced), then the body: at
+// once, trickled at `bytes_per_second` (the rest at once when the injected faults are removed), or
+// in pieces of `piece_bytes` every `piece_ms`.
+void answer(SoupServerMessage* msg, const Response& response, Service& service, long long logged, Pacing pacing) {
   if (logged) service.requests().set_status(logged, response.status);
   write_response(msg, response);
-  if (bytes_per_second <= 0 || response.cut_at) return;
-  const long long clears = service.faults().clears();
-  Service* faults_of = &service;
-  send_in_pieces(msg, static_cast<size_t>(bytes_per_second) * kTrickleTickMs / 1000, kTrickleTickMs,
-                 [faults_of, clears] { return faults_of->faults().clears() != clears; });
+  if (response.cut_at) return;
+  if (pacing.bytes_per_second > 0) {
+    const long long clears = service.faults().clears();
+    send_in_pieces(msg, static_cast<size_t>(pacing.bytes_per_second) * kTrickleTickMs / 1000, kTrickleTickMs,
+                   [&service, clears] { return service.faults().clears() != clears; });
+  } else if (pacing.piece_bytes > 0) {
+    send_in_pieces(msg, static_cast<size_t>(pacing.piece_bytes), static_cast<unsigned>(pacing.piece_ms));
+  }
 }
 
 }  // namespace
@@ -248,18 +258,16 @@ void HttpServer::handle(SoupServerMessage* msg) {
     response.file.clear();
     response.body = *fault->body;
   }
-  int rate = fault ? fault->bytes_per_second : 0;
+  const Pacing pacing = fault ? Pacing{fault->bytes_per_second, fault->piece_bytes, fault->piece_ms} : Pacing{};
   if (!fault || fault->delay_ms <= 0) {
-    answer(msg, response, service_, logged, rate);
-    if (rate <= 0 && fault && fault->piece_bytes > 0 && !response.cut_at)
-      send_in_pieces(msg, static_cast<size_t>(fault->piece_bytes), static_cast<unsigned>(fault->piece_ms));
+    answer(msg, response, service_, logged, pacing);
     return;
   }
   soup_server_message_pause(msg);
-  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response), &service_, logged, rate};
+  auto* delayed = new Delayed{static_cast<SoupServerMessage*>(g_object_ref(msg)), std::move(response), &service_, logged, pacing};
   g_timeout_add(static_cast<guint>(fault->delay_ms), [](gpointer data) -> gboolean {
     auto* d = static_cast<Delayed*>(data);
-    answer(d->msg, d->response, *d->service, d->logged, d->bytes_per_second);
+    answer(d->msg, d->response, *d->service, d->logged, d->pacing);
     soup_server_message_unpause(d->msg);
     g_object_unref(d->msg);
     delete d;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/identity.h"
+#include "platform/gtk/process.h"
 
 namespace kivora::gtk {
 namespace {
@@ -13,10 +14,8 @@ constexpr const char* kExtensionFile = "libkivora-web-process.so";
 
 // The extension's folder, from where this executable lies; empty when it is not there.
 std::filesystem::path extension_folder() {
+  const auto folder = running_executable().parent_path().parent_path() / "lib" / "kivora" / "web-process";
   std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const auto folder = executable.parent_path().parent_path() / "lib" / "kivora" / "web-process";
   return std::filesystem::is_regular_file(folder / kExtensionFile, error) ? folder : std::filesystem::path{};
 }
 
